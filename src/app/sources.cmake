@@ -1,0 +1,6 @@
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/app/Application.cpp
+    ${BRAMWELTON_DIR}/src/app/MainComponent.cpp
+    ${BRAMWELTON_DIR}/src/app/MainWindow.cpp
+    ${BRAMWELTON_DIR}/src/app/MyStyle.cpp)
+include(${BRAMWELTON_DIR}/src/app/sources_ui.cmake OPTIONAL)

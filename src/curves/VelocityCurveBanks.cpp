@@ -1,0 +1,3 @@
+#include "curves/VelocityCurveBanks.h"
+
+VelocityCurveBanks velocityCurveBanks;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+namespace juce { class MidiKeyboardState; }
+
+// What the link calls on the pages. Each page implements its part; the link
+// holds plain pointers that may be null, so it also works with no page at all.
+
+class LinkOwner // the page container
+{
+public:
+    virtual ~LinkOwner() = default;
+    virtual void showDisconnected() = 0;
+    virtual void onPianoIdentified() = 0;
+    virtual void disableAfterLoss() = 0; // the window accepts no input for the rest of the run
+};
+
+class VoicePageTarget
+{
+public:
+    virtual ~VoicePageTarget() = default;
+    virtual void updateParameter (int id, int value) = 0;
+    virtual juce::MidiKeyboardState& keyEchoState() = 0; // the on-screen keyboard
+};
+
+class GlobalPageTarget
+{
+public:
+    virtual ~GlobalPageTarget() = default;
+    virtual void applyParameter (int id, int value) = 0;
+};
+
+class RecordPageTarget
+{
+public:
+    virtual ~RecordPageTarget() = default;
+    // MIDI input thread, and the message thread for decoded reports.
+    virtual void recordControllerEvent (uint8_t slotTag, uint8_t status, uint8_t data1, uint8_t data2) = 0;
+    // MIDI input thread.
+    virtual void recordIncomingNote (uint8_t status, uint8_t key) = 0;
+};
+
+class LessonTarget
+{
+public:
+    virtual ~LessonTarget() = default;
+    virtual void matchPlayedNote (int key) = 0;
+};
+
+class ConnectionPageTarget
+{
+public:
+    virtual ~ConnectionPageTarget() = default;
+    virtual void setLoadingProgress (int count) = 0;
+    virtual void setConnectingState (bool connected) = 0;
+};

@@ -1,0 +1,5 @@
+#include "record/RecordClock.h"
+
+RecordClock recordClock;
+RecordClickFlags recordClickFlags;
+std::atomic<int32_t> recordMetronomeOn { 1 };

@@ -1,0 +1,4 @@
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/app/MainComponentLayoutTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/app/ShellWindowTest.cpp)

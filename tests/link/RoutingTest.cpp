@@ -1,0 +1,195 @@
+#include "record/RecordClock.h"
+#include "support/LinkFixture.h"
+
+namespace
+{
+using Call = RecordingPages::Call;
+using Calls = std::vector<Call>;
+
+class Routing : public ConnectedLink
+{
+protected:
+    void TearDown() override
+    {
+        recordClock.state = 0;
+        ConnectedLink::TearDown();
+    }
+
+    // A voice-name reply long enough to need three pieces.
+    static Bytes longReply()
+    {
+        const std::string name = "Concert Grand Piano With Lid";
+        Bytes body { 0x0E, 0x04, (uint8_t) name.size(), 0x00, 0x02 };
+        body.insert (body.end(), name.begin(), name.end());
+        return body;
+    }
+};
+} // namespace
+
+TEST_F (Routing, AThreePieceReplyIsJoinedParsedOnceAndAcknowledgedOnce)
+{
+    pianoCatalogue.voiceNames = { "a", "b", "c" };
+    const auto pieces = SimulatedPiano::splitIntoPieces (SimulatedPiano::frame (longReply()), 17);
+    ASSERT_EQ (pieces.size(), 3u);
+
+    // Acknowledgements are sent only while the handshake runs.
+    fromPiano (hex ("F0 MFR 32 14 F7")); // no subcommand: ignored
+    EXPECT_FALSE (link->isHandshakeRunning());
+    fromPiano (hex ("F0 MFR 32 14 01 F7"));
+    ASSERT_TRUE (link->isHandshakeRunning());
+    EXPECT_EQ (sent().size(), 2u) << "a handshake request is acknowledged by itself and by the step after it";
+
+    for (auto& p : pieces)
+        fromPiano (p);
+    EXPECT_EQ (pianoCatalogue.voiceNames[2], "Concert Grand Piano With Lid");
+    EXPECT_EQ (sent(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 14 01 01 F7")) }));
+    EXPECT_EQ (pages.named ("progress").back().a, link->acknowledgementCount());
+}
+
+TEST_F (Routing, PiecesAreHeldBackUntilTheFinalOne)
+{
+    pianoCatalogue.voiceNames = { "a", "b", "c" };
+    const auto pieces = SimulatedPiano::splitIntoPieces (SimulatedPiano::frame (longReply()), 17);
+    fromPiano (pieces[0]);
+    fromPiano (pieces[1]);
+    EXPECT_EQ (pianoCatalogue.voiceNames[2], "c");
+    fromPiano (pieces[2]);
+    EXPECT_EQ (pianoCatalogue.voiceNames[2], "Concert Grand Piano With Lid");
+
+    // and the next whole message is parsed by itself
+    fromPiano (hex ("F0 MFR 32 03 00 11 F7"));
+    EXPECT_EQ (pianoParameters.volumeMain, 0x11);
+}
+
+TEST_F (Routing, ANoteBetweenPiecesIsRoutedAndLeavesTheReassemblyAlone)
+{
+    recordClock.state = RecordClock::recording;
+    pianoCatalogue.voiceNames = { "a", "b", "c" };
+    const auto pieces = SimulatedPiano::splitIntoPieces (SimulatedPiano::frame (longReply()), 17);
+    fromPiano (pieces[0]);
+    fromPiano (hex ("90 55 7E")); // key 85, velocity 126: holds the marker bytes
+    fromPiano (pieces[1]);
+    fromPiano (hex ("80 55 00"));
+    fromPiano (pieces[2]);
+    EXPECT_EQ (pianoCatalogue.voiceNames[2], "Concert Grand Piano With Lid");
+    EXPECT_EQ (pages.take(), (Calls { { "note", 0x90, 85 }, { "ctrl", 0, 0x93, 85, 126 }, { "note", 0x80, 85 }, { "ctrl", 0, 0x83, 85, 0 } }));
+}
+
+TEST_F (Routing, HostileSysExIsDroppedWithoutHarm)
+{
+    pianoCatalogue.voiceNames = { "a", "b", "c" };
+    const PianoParameterBlock before = pianoParameters;
+
+    // another maker's header
+    fromPiano (hex ("F0 43 42 57 32 03 00 11 F7"));
+    // too long and too short whole messages
+    Bytes longMessage = hex ("F0 MFR 32 03 00 11");
+    longMessage.resize (101, 0x01);
+    longMessage.back() = 0xF7;
+    fromPiano (longMessage);
+    fromPiano (hex ("F0 MFR 32 03 F7"));
+    // a reassembly that would pass 96 bytes: 6 pieces of 20 bytes
+    Bytes huge = hex ("F0 MFR 32 0E 04 60 00 02");
+    huge.resize (140, 'x');
+    huge.push_back (0xF7);
+    for (auto& p : SimulatedPiano::splitIntoPieces (huge, 17))
+        fromPiano (p);
+    // a final piece whose joined header is not the piano's
+    fromPiano (hex ("F0 43 00 00 00 00 55 7E F7"));
+    fromPiano (hex ("F0 00 F7"));
+    // pieces without a frame around them
+    fromPiano (hex ("55 7E"));
+    fromPiano (hex ("F0 55 7E"));
+    fromPiano (hex ("F0 55"));
+
+    EXPECT_EQ (std::memcmp (&before, &pianoParameters, sizeof before), 0);
+    EXPECT_EQ (pianoCatalogue.voiceNames, (std::vector<std::string> { "a", "b", "c" }));
+    EXPECT_TRUE (pages.take().empty());
+
+    // After all that, a good reply is still joined and parsed.
+    for (auto& p : SimulatedPiano::splitIntoPieces (SimulatedPiano::frame (longReply()), 17))
+        fromPiano (p);
+    EXPECT_EQ (pianoCatalogue.voiceNames[2], "Concert Grand Piano With Lid");
+}
+
+TEST_F (Routing, ControllersAndProgramChangesGoToTheRecorder)
+{
+    struct Case { const char* in; Calls out; };
+    const Case cases[] = {
+        { "B0 07 64", { { "ctrl", 0, 0xB3, 7, 100 } } },           // volume on main
+        { "B0 00 05", { { "ctrl", 10, 0xB3, 0, 5 } } },            // bank MSB main
+        { "B1 20 06", { { "ctrl", 15, 0xB4, 32, 6 } } },           // bank LSB split
+        { "B3 00 05", {} },                                         // bank select elsewhere
+        { "B2 40 7F", { { "ctrl", 0, 0xB5, 64, 127 } } },          // pedal on layer
+        { "BC 40 7F", { { "ctrl", 0, 0xBF, 64, 127 } } },          // channel 13 still fits
+        { "BD 40 7F", {} },                                         // 14-16 would change kind
+        { "BF 07 7F", {} },
+        { "C2 05", { { "ctrl", 20, 0xC5, 5, 0 } } },               // program change layer
+        { "C3 05", {} },
+        { "E0 00 40", {} },                                         // pitch bend: ignored
+        { "F8", {} },
+    };
+    for (const auto& c : cases)
+    {
+        fromPiano (hex (c.in));
+        EXPECT_EQ (pages.take(), c.out) << c.in;
+    }
+}
+
+TEST_F (Routing, NotesGoWhereTheRecordClockSays)
+{
+    struct Case { int state; const char* in; Calls out; };
+    const Case cases[] = {
+        { RecordClock::idle, "90 3C 40", {} },
+        { RecordClock::recording, "90 3C 40", { { "note", 0x90, 60 }, { "ctrl", 0, 0x93, 60, 64 } } },
+        { RecordClock::recording, "91 3C 00", { { "note", 0x81, 60 }, { "ctrl", 0, 0x84, 60, 0 } } },
+        { RecordClock::recording, "80 3C 10", { { "note", 0x80, 60 }, { "ctrl", 0, 0x83, 60, 16 } } },
+        { RecordClock::recording, "9D 3C 40", {} },
+        { RecordClock::lessonPlayback, "90 3C 40", { { "match", 60 } } },
+        { RecordClock::lessonPlayback, "90 3C 00", {} },
+        { RecordClock::lessonPlayback, "80 3C 00", {} },
+        { RecordClock::playback, "90 3C 40", {} },
+        { RecordClock::countIn, "90 3C 40", {} },
+    };
+    for (const auto& c : cases)
+    {
+        recordClock.state = c.state;
+        fromPiano (hex (c.in));
+        EXPECT_EQ (pages.take(), c.out) << c.in << " in state " << c.state;
+    }
+}
+
+TEST_F (Routing, LessonNotesAreMatchedOnTheMessageThreadInArrivalOrder)
+{
+    recordClock.state = RecordClock::lessonPlayback;
+    piano.send (hex ("90 3C 40"));
+    piano.send (hex ("F0 MFR 32 03 00 11 F7"));
+    piano.send (hex ("90 3E 40"));
+    EXPECT_TRUE (pages.named ("match").empty()) << "nothing runs on the input thread";
+    link->deliverPendingMessages();
+    EXPECT_EQ (pages.take(), (Calls { { "match", 60 }, { "ctrl", 6, 0xB3, 7, 0x11 }, { "voice", 6, 0x11 }, { "match", 62 } }));
+}
+
+TEST (RoutingWithoutPages, TheLinkWorksAlone)
+{
+    resetSharedPianoState();
+    SimulatedPiano piano;
+    FakeMidiPorts ports;
+    ports.addPiano (piano);
+    MidiInOut link (ports);
+    ports.inputNames();
+    ports.outputNames();
+    ASSERT_TRUE (ports.openInput (0, link));
+    recordClock.state = RecordClock::recording;
+    for (const char* m : { "90 3C 40", "B0 07 10", "C0 01", "F0 7D 42 57 32 03 00 11 F7", "F0 7D 42 57 32 11 27 40 F7",
+                           "F0 7D 42 57 32 09 00 02 F7", "F0 7D 42 57 32 02 00 01 F7" })
+        piano.send (hex (m));
+    recordClock.state = RecordClock::lessonPlayback;
+    piano.send (hex ("90 3C 40"));
+    link.deliverPendingMessages();
+    EXPECT_EQ (pianoParameters.volumeMain, 0x11);
+    EXPECT_EQ (pianoParameters.reverbType, 2);
+    EXPECT_EQ (link.keyboardModeByte(), 0x01);
+    recordClock.state = 0;
+    resetSharedPianoState();
+}
