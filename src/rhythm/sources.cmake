@@ -1,0 +1,2 @@
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/rhythm/MidiFileReader.cpp)
