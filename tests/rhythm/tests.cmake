@@ -2,3 +2,18 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/MidiTestFiles.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/OpenMsxCorpus.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/MidiFileReaderTest.cpp)
+
+# What MidiFileReader makes of a file, as text, for the differential test.
+add_executable(bramwelton_midi_dump
+    ${BRAMWELTON_DIR}/tests/rhythm/MidiDump.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/MidiTestFiles.cpp
+    ${BRAMWELTON_DIR}/tests/support/Hex.cpp)
+target_include_directories(bramwelton_midi_dump PRIVATE ${BRAMWELTON_DIR}/tests)
+target_link_libraries(bramwelton_midi_dump PRIVATE bramwelton_core)
+add_dependencies(bramwelton_tests bramwelton_midi_dump)
+
+# Against mido (Debian's python3-mido) on the openttd-openmsx files and the styles.
+add_test(NAME rhythm_midi_differential
+    COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tests/rhythm/midi_differential.py
+            $<TARGET_FILE:bramwelton_midi_dump> ${BRAMWELTON_DIR}/resources/styles)
+set_tests_properties(rhythm_midi_differential PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
