@@ -1,3 +1,23 @@
-# Made by tools/make_art.py.
+# Made by tools/make_art.py; run it again after changing a picture there.
 list(APPEND BRAMWELTON_RESOURCES
-    ${BRAMWELTON_DIR}/resources/art/background.jpg)
+    ${BRAMWELTON_DIR}/resources/art/background.jpg
+    ${BRAMWELTON_DIR}/resources/art/about_background.jpg
+    ${BRAMWELTON_DIR}/resources/art/connect_background.jpg
+    ${BRAMWELTON_DIR}/resources/art/logo.png
+    ${BRAMWELTON_DIR}/resources/art/menu_voice.png
+    ${BRAMWELTON_DIR}/resources/art/menu_rhythm.png
+    ${BRAMWELTON_DIR}/resources/art/menu_record.png
+    ${BRAMWELTON_DIR}/resources/art/menu_education.png
+    ${BRAMWELTON_DIR}/resources/art/tab_voice_on.png
+    ${BRAMWELTON_DIR}/resources/art/tab_voice_off.png
+    ${BRAMWELTON_DIR}/resources/art/tab_rhythm_on.png
+    ${BRAMWELTON_DIR}/resources/art/tab_rhythm_off.png
+    ${BRAMWELTON_DIR}/resources/art/tab_record_on.png
+    ${BRAMWELTON_DIR}/resources/art/tab_record_off.png
+    ${BRAMWELTON_DIR}/resources/art/tab_education_on.png
+    ${BRAMWELTON_DIR}/resources/art/tab_education_off.png
+    ${BRAMWELTON_DIR}/resources/art/button_global.png
+    ${BRAMWELTON_DIR}/resources/art/button_about.png
+    ${BRAMWELTON_DIR}/resources/art/connect.png
+    ${BRAMWELTON_DIR}/resources/art/home.png
+    ${BRAMWELTON_DIR}/resources/art/bluetooth.png)
