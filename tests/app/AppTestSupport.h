@@ -1,0 +1,62 @@
+#pragma once
+
+#include "EmbeddedResources.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+namespace apptest
+{
+// Runs everything already waiting in the message queue: the queue is handled
+// in order, so once a marker posted now has run, so has all that came before.
+inline bool deliverPendingMessages (int timeoutMs = 2000)
+{
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! *done && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return *done;
+}
+
+template <typename Condition>
+bool pumpUntil (Condition condition, int timeoutMs = 2000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return condition();
+}
+
+// Draws every font in the committed face, so that what is painted does not
+// depend on the fonts of the machine that runs the tests.
+struct EmbeddedFaceLookAndFeel final : juce::LookAndFeel_V4
+{
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override
+    {
+        static juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf,
+                                                                                    (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
+        return face;
+    }
+};
+
+struct ScopedEmbeddedFace
+{
+    ScopedEmbeddedFace() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~ScopedEmbeddedFace() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    EmbeddedFaceLookAndFeel lookAndFeel;
+};
+
+inline bool isNear (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance
+        && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+} // namespace apptest
