@@ -1,0 +1,83 @@
+#include "support/FakeMidiPorts.h"
+#include "link/MidiInOut.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// Ports that take every message and drop it, so the link's own cost shows.
+class NullPorts final : public MidiPorts
+{
+public:
+    juce::StringArray inputNames() override { return {}; }
+    juce::StringArray outputNames() override { return {}; }
+    bool openInput (int, juce::MidiInputCallback&) override { return true; }
+    bool openOutput (int) override { return true; }
+    void send (const juce::MidiMessage& m) override { benchmark::DoNotOptimize (m.getRawData()); }
+    void closeAll() override {}
+};
+
+void encodeFrames (benchmark::State& state)
+{
+    resetSharedPianoState();
+    NullPorts ports;
+    MidiInOut link (ports);
+    pianoLink.pianoConnected = true;
+    pianoLink.sendingEnabled = true;
+    const ParameterId ids[] = { 6, 9, 13, 24, 27, 44, 54, 58, 76, 80, 84, 85 };
+    int v = 0;
+    for (auto _ : state)
+        for (auto id : ids)
+            link.sendParameter (id, v++ & 0x3F);
+    state.SetItemsProcessed (state.iterations() * (int64_t) std::size (ids));
+    resetSharedPianoState();
+}
+BENCHMARK (encodeFrames);
+
+void decodeReports (benchmark::State& state)
+{
+    resetSharedPianoState();
+    NullPorts ports;
+    MidiInOut link (ports);
+    const juce::MidiMessage reports[] = {
+        juce::MidiMessage (hex ("F0 MFR 32 03 00 64 F7").data(), 9), juce::MidiMessage (hex ("F0 MFR 32 08 07 40 F7").data(), 9),
+        juce::MidiMessage (hex ("F0 MFR 32 00 22 2C F7").data(), 9), juce::MidiMessage (hex ("F0 MFR 32 09 08 34 F7").data(), 9),
+        juce::MidiMessage (hex ("F0 MFR 32 02 00 0D F7").data(), 9), juce::MidiMessage (hex ("F0 MFR 32 0B 02 24 F7").data(), 9),
+    };
+    for (auto _ : state)
+    {
+        for (auto& m : reports)
+            link.handleIncomingMidiMessage (nullptr, m);
+        link.deliverPendingMessages();
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) std::size (reports));
+    resetSharedPianoState();
+}
+BENCHMARK (decodeReports);
+
+// From the identity request to sending enabled, with a piano that answers at once.
+void wholeCatalogue (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        resetSharedPianoState();
+        SimulatedPiano piano;
+        FakeMidiPorts ports;
+        ports.addPiano (piano);
+        auto link = std::make_unique<MidiInOut> (ports);
+        state.ResumeTiming();
+
+        link->probeNewDevice();
+        link->deliverPendingMessages();
+        if (! pianoLink.sendingEnabled)
+            state.SkipWithError ("the catalogue did not end");
+
+        state.PauseTiming();
+        link.reset();
+        state.ResumeTiming();
+    }
+    resetSharedPianoState();
+}
+BENCHMARK (wholeCatalogue)->Unit (benchmark::kMillisecond);
+} // namespace
