@@ -1,17 +1,397 @@
 #include "app/MainWindow.h"
 
+#include "EmbeddedResources.h"
+#include "record/RecordClock.h"
+
+namespace
+{
+juce::Image picture (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+void setPicture (juce::ImageButton& b, const juce::Image& normal, const juce::Image& on)
+{
+    b.setImages (false, true, true, normal, 1.0f, {}, normal, 0.85f, {}, on, 1.0f, {});
+}
+
+// x, y, w, h as fractions of the container, truncated to whole pixels.
+juce::Rectangle<int> area (int w, int h, double x, double y, double bw, double bh)
+{
+    return { (int) (x * w), (int) (y * h), (int) (bw * w), (int) (bh * h) };
+}
+} // namespace
+
+int findPianoAudioOutput (const juce::StringArray& names, const juce::String& modelName)
+{
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto& n = names[i];
+        if (n.contains ("Dulcamber") || (modelName.isNotEmpty() && n.contains (modelName)) || n.contains ("Lumivelle"))
+            return i;
+    }
+    return -1;
+}
+
 MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
 {
+    // widgets
+    messageLbl.setFont (juce::Font (30.0f).withTypefaceStyle ("Regular"));
+    messageLbl.setJustificationType (juce::Justification::centred);
+    addChildComponent (messageLbl);
+
+    const auto bt = picture (EmbeddedResources::bluetooth_png, EmbeddedResources::bluetooth_pngSize);
+    setPicture (bluetoothBtn, bt, bt);
+    addChildComponent (bluetoothBtn); // never shown
+
+    modelLbl.setFont (juce::Font (25.0f));
+    modelLbl.setJustificationType (juce::Justification::centredLeft);
+    modelLbl.setColour (juce::Label::textColourId, juce::Colour (0xFF595757));
+    addAndMakeVisible (modelLbl);
+
+    const juce::Image menuPictures[4] = {
+        picture (EmbeddedResources::menu_voice_png, EmbeddedResources::menu_voice_pngSize),
+        picture (EmbeddedResources::menu_rhythm_png, EmbeddedResources::menu_rhythm_pngSize),
+        picture (EmbeddedResources::menu_record_png, EmbeddedResources::menu_record_pngSize),
+        picture (EmbeddedResources::menu_education_png, EmbeddedResources::menu_education_pngSize),
+    };
+    const juce::Image tabOn[4] = {
+        picture (EmbeddedResources::tab_voice_on_png, EmbeddedResources::tab_voice_on_pngSize),
+        picture (EmbeddedResources::tab_rhythm_on_png, EmbeddedResources::tab_rhythm_on_pngSize),
+        picture (EmbeddedResources::tab_record_on_png, EmbeddedResources::tab_record_on_pngSize),
+        picture (EmbeddedResources::tab_education_on_png, EmbeddedResources::tab_education_on_pngSize),
+    };
+    const juce::Image tabOff[4] = {
+        picture (EmbeddedResources::tab_voice_off_png, EmbeddedResources::tab_voice_off_pngSize),
+        picture (EmbeddedResources::tab_rhythm_off_png, EmbeddedResources::tab_rhythm_off_pngSize),
+        picture (EmbeddedResources::tab_record_off_png, EmbeddedResources::tab_record_off_pngSize),
+        picture (EmbeddedResources::tab_education_off_png, EmbeddedResources::tab_education_off_pngSize),
+    };
+    const juce::String captionTexts[4] = { data.textVoice, data.textRhythm, data.textRecord, data.textEducation };
+    for (int i = 0; i < 4; ++i)
+    {
+        menuButtons[i] = std::make_unique<juce::ImageButton> ("new button");
+        setPicture (*menuButtons[i], menuPictures[i], menuPictures[i]);
+        menuButtons[i]->addListener (this);
+        addAndMakeVisible (*menuButtons[i]);
+
+        captions[i].setName ("new label");
+        captions[i].setText (captionTexts[i], juce::dontSendNotification);
+        captions[i].setFont (juce::Font (30.0f));
+        captions[i].setJustificationType (juce::Justification::centred);
+        captions[i].setColour (juce::Label::textColourId, juce::Colour (0xFF595757));
+        addAndMakeVisible (captions[i]);
+
+        tabButtons[i] = std::make_unique<juce::ImageButton> ("new button");
+        setPicture (*tabButtons[i], tabOff[i], tabOn[i]);
+        tabButtons[i]->setClickingTogglesState (false);
+        tabButtons[i]->addListener (this);
+        addAndMakeVisible (*tabButtons[i]);
+    }
+
+    const auto connectPicture = picture (EmbeddedResources::connect_png, EmbeddedResources::connect_pngSize);
+    setPicture (connectionBtn, connectPicture, connectPicture);
+    connectionBtn.addListener (this);
+    addAndMakeVisible (connectionBtn); // above the top edge: never seen
+
+    const auto g = picture (EmbeddedResources::button_global_png, EmbeddedResources::button_global_pngSize);
+    const auto a = picture (EmbeddedResources::button_about_png, EmbeddedResources::button_about_pngSize);
+    setPicture (globalBtn, g, g);
+    setPicture (aboutBtn, a, a);
+    globalBtn.addListener (this);
+    aboutBtn.addListener (this);
+    addAndMakeVisible (globalBtn);
+    addAndMakeVisible (aboutBtn);
+
+    background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
+    logo = juce::Drawable::createFromImageData (EmbeddedResources::logo_png, (size_t) EmbeddedResources::logo_pngSize);
+
+    modelLbl.setText (data.textNoPianoConnected, juce::dontSendNotification);
+
     midiInOut = std::make_unique<MidiInOut> (*ports);
     midiInOut->owner = this;
+
+    // pages, hidden
+    struct Named { juce::Component* page; const char* name; int height; };
+    const Named pages[] = {
+        { &voiceWindow, "voicewindow", 730 }, { &rhythmWindow, "rhywindow", 730 }, { &recordWindow, "rhywindow", 725 },
+        { &educationWindow, "rhywindow", 725 }, { &globalWindow, "globalwindow", 730 }, { &aboutWindow, "settingwindow", 730 },
+    };
+    for (auto& n : pages)
+    {
+        addChildComponent (n.page);
+        n.page->setName (n.name);
+        n.page->setSize (1080, n.height);
+    }
+    usbPage.setName ("USBchosewindow");
+    usbPage.setSize (1080, 800);
+
+    // links
+    midiInOut->recordPage = &recordWindow;
+    midiInOut->voicePage = &voiceWindow;
+    midiInOut->globalPage = &globalWindow;
+    midiInOut->lessonPage = &educationWindow;
+    midiInOut->connectionPage = &usbPage;
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
+                               (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+        page->owner = this;
+    aboutWindow.owner = this;
+    usbPage.owner = this;
+
+    setMainMenuHidden (false);
+
+    rebuildConnectionPanel();
     setSize (1080, 800);
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+                               (StandInPage*) &globalWindow })
+        page->setNoPianoCoverVisible (false);
+
+    recordWindow.setMidiLink (midiInOut.get());
+    educationWindow.setMidiLink (midiInOut.get());
+
+    showWarning = [this] (const juce::String& title, const juce::String& message)
+    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
+    listAudioOutputs = [this]
+    {
+        juce::StringArray names;
+        if (auto* type = outputDevices.getCurrentDeviceTypeObject())
+            names = type->getDeviceNames (false);
+        return names;
+    };
+
+    startTimer (10);
+    messageLbl.setVisible (false);
+    bluetoothBtn.setVisible (false);
+
+    outputDevices.initialise (0, 2, nullptr, true);
+
+    if (sidePanel != nullptr && getParentComponent() == nullptr && isShowing())
+        sidePanel->showOrHide (true);
 }
 
 MainWindow::~MainWindow()
 {
+    stopTimer();
+    // Every thread that sends to the piano or plays the sound stops before
+    // the link and the synthesiser go.
+    rhythmWindow.stopThreads();
+    recordWindow.stopThreads();
+    educationWindow.stopThreads();
+
     midiInOut.reset();
     ports.reset();
+    sidePanel.reset();
 }
 
-void MainWindow::showDisconnected() {}
-void MainWindow::onPianoIdentified() {}
+juce::Component* MainWindow::getPage (int page)
+{
+    switch (page)
+    {
+        case voicePage:     return &voiceWindow;
+        case rhythmPage:    return &rhythmWindow;
+        case recordPage:    return &recordWindow;
+        case educationPage: return &educationWindow;
+        case globalPage:    return &globalWindow;
+        case aboutPage:     return &aboutWindow;
+        default:            return nullptr;
+    }
+}
+
+void MainWindow::rebuildConnectionPanel()
+{
+    const bool wasShowing = sidePanel == nullptr || sidePanel->isPanelShowing();
+    if (sidePanel != nullptr)
+        removeChildComponent (sidePanel.get());
+    // The panel only carries the connection page; the container keeps it.
+    sidePanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+    sidePanel->setContent (&usbPage, false);
+    sidePanel->setName ("sliderwindow_usb");
+    addChildComponent (*sidePanel);
+    if (wasShowing)
+        sidePanel->showOrHide (true);
+}
+
+void MainWindow::showConnectionPanel (bool show)
+{
+    if (sidePanel != nullptr)
+        sidePanel->showOrHide (show);
+}
+
+void MainWindow::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colour (0xFF000000));
+    const int w = getWidth(), h = getHeight();
+    if (background != nullptr)
+        background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+    if (logo != nullptr)
+        logo->drawWithin (g, { 0.0157f * w, 0.1163f * h, 0.162f * w, 0.0838f * h }, juce::RectanglePlacement::centred, 1.0f);
+}
+
+void MainWindow::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    messageLbl.setBounds (area (w, h, 0, 0.2, 1, 0.65));
+    bluetoothBtn.setBounds (area (w, h, 0.9259, 0.02, 0.037, 0.05));
+    modelLbl.setBounds (area (w, h, 0.0148, 0.93, 0.2741, 0.06));
+    const double menuX[4] = { 0.3259, 0.5556, 0.3259, 0.5556 };
+    const double menuY[4] = { 0.27, 0.27, 0.55, 0.55 };
+    const double menuH[4] = { 0.17, 0.17, 0.1737, 0.1737 };
+    const double captionY[4] = { 0.45, 0.45, 0.74, 0.74 };
+    const double tabX[4] = { 0.3185, 0.4296, 0.5482, 0.6593 };
+    for (int i = 0; i < 4; ++i)
+    {
+        menuButtons[i]->setBounds (area (w, h, menuX[i], menuY[i], 0.138, menuH[i]));
+        captions[i].setBounds (area (w, h, menuX[i], captionY[i], 0.138, 0.04));
+        captions[i].setFont (juce::Font ((float) (int) (0.03 * h)).withTypefaceStyle ("Regular"));
+        tabButtons[i]->setBounds (area (w, h, tabX[i], 0.92, 0.0556, 0.075));
+    }
+    connectionBtn.setBounds (area (w, h, 0.0148, -0.09, 0.037, 0.05));
+    globalBtn.setBounds (area (w, h, 0.8444, 0.93, 0.0518, 0.06));
+    aboutBtn.setBounds (area (w, h, 0.9037, 0.93, 0.0518, 0.06));
+
+    for (auto* page : { (juce::Component*) &voiceWindow, (juce::Component*) &rhythmWindow, (juce::Component*) &globalWindow,
+                        (juce::Component*) &aboutWindow })
+        page->setBounds (area (w, h, 0, 0, 1, 0.9125));
+    recordWindow.setBounds (area (w, h, 0, 0, 1, 0.90625));
+    educationWindow.setBounds (area (w, h, 0, 0, 1, 0.90625));
+    usbPage.setBounds (0, 0, w, h);
+
+    rebuildConnectionPanel();
+}
+
+void MainWindow::setMainMenuHidden (bool hidden)
+{
+    for (auto& t : tabButtons)
+        t->setVisible (hidden);
+    globalBtn.setVisible (! hidden);
+    aboutBtn.setVisible (! hidden);
+}
+
+void MainWindow::showPage (int page)
+{
+    if (page != rhythmPage)
+        rhythmWindow.stopAndReset(); // leaving the rhythm page stops its rhythm and metronome
+    for (int p = 0; p < 6; ++p)
+        getPage (p)->setVisible (false);
+    if (auto* c = getPage (page))
+        c->setVisible (true);
+}
+
+void MainWindow::buttonClicked (juce::Button* b)
+{
+    rhythmWindow.stopRhythm();
+
+    for (int p = 0; p < 4; ++p)
+    {
+        if (b == menuButtons[p].get())
+        {
+            getPage (p)->setVisible (true);
+            setMainMenuHidden (true);
+            tabButtons[p]->setToggleState (true, juce::dontSendNotification);
+            return;
+        }
+        if (b == tabButtons[p].get())
+        {
+            const auto state = recordClock.state.load();
+            if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
+                || state == RecordClock::lessonPlayback)
+            {
+                if (showWarning)
+                    showWarning (data.textWarning, data.textSongInProgress);
+                return;
+            }
+            showPage (p);
+            for (int t = 0; t < 4; ++t)
+                tabButtons[t]->setToggleState (t == p, juce::dontSendNotification);
+            return;
+        }
+    }
+
+    if (b == &connectionBtn)
+    {
+        usbPage.refreshDeviceList2();
+        showConnectionPanel (true);
+    }
+    else if (b == &globalBtn || b == &aboutBtn)
+    {
+        getPage (b == &globalBtn ? globalPage : aboutPage)->setVisible (true);
+        setMainMenuHidden (true);
+        for (auto& t : tabButtons)
+            t->setToggleState (false, juce::dontSendNotification);
+    }
+}
+
+void MainWindow::timerCallback()
+{
+    auto& mailbox = modalResultMailbox;
+    if (mailbox.answerPending != 0)
+    {
+        const int id = mailbox.dialogId, answer = mailbox.answer;
+        globalWindow.handleModalResult (id, answer);
+        if (id == ModalResultMailbox::connectDevice && answer != 0 && ! usbPage.deviceNames.isEmpty())
+            midiInOut->connect (usbPage.chosenDeviceName);
+        recordWindow.handleModalResult (id, answer);
+        mailbox.answerPending = 0;
+    }
+
+    const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
+    if (audioOutputsPolled && names.size() == lastAudioOutputs.size())
+        return;
+    audioOutputsPolled = true;
+    lastAudioOutputs = names;
+    chooseAudioOutput (names);
+}
+
+void MainWindow::chooseAudioOutput (const juce::StringArray& names)
+{
+    const int i = findPianoAudioOutput (names, juce::String (pianoCatalogue.modelName));
+    if (i < 0)
+        return;
+    chosenAudioOutput = names[i];
+}
+
+void MainWindow::onPianoIdentified()
+{
+    showConnectionPanel (false);
+    modelLbl.setText (juce::String (pianoCatalogue.modelName), juce::dontSendNotification);
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+                               (StandInPage*) &globalWindow })
+        page->setNoPianoCoverVisible (false);
+    connectionBtn.setVisible (false);
+
+    if (juce::String (pianoCatalogue.modelName).contains ("Lumivelle 500"))
+    {
+        voiceWindow.hideTwinButton();
+        modelLbl.setText ("LUMIVELLE-500", juce::dontSendNotification);
+    }
+    else if (pianoCatalogue.voicePageFeature == 0)
+    {
+        voiceWindow.hideTwinButton();
+    }
+
+    const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
+    chooseAudioOutput (names);
+    lastAudioOutputs = names;
+    audioOutputsPolled = true;
+    resized();
+}
+
+void MainWindow::showDisconnected()
+{
+    modelLbl.setText (data.textNoPianoConnected, juce::dontSendNotification);
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+                               (StandInPage*) &globalWindow })
+        page->setNoPianoCoverVisible (true);
+    for (int p = 0; p < 6; ++p)
+        getPage (p)->setVisible (false);
+    for (int i = 0; i < 4; ++i)
+    {
+        menuButtons[i]->setVisible (false);
+        captions[i].setVisible (false);
+    }
+    messageLbl.setColour (juce::Label::textColourId, juce::Colour (0xFFEF7A00));
+    messageLbl.setVisible (true);
+    messageLbl.setText (data.textDeviceDisconnected, juce::dontSendNotification);
+    messageLbl.toFront (false);
+    showConnectionPanel (false);
+}

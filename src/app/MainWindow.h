@@ -1,30 +1,105 @@
 #pragma once
 
+#include "app/Dataclass.h"
+#include "app/Settingwindow.h"
+#include "app/StandInPages.h"
+#include "app/USBchosewindow.h"
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
-// The page container: holds the link and the pages, and shows the loss of
-// the piano. The pages and their navigation come with the page work.
-class MainWindow final : public juce::Component, public LinkOwner
+// The first output whose name shows the piano's own audio device, or -1.
+// An empty model name matches nothing.
+int findPianoAudioOutput (const juce::StringArray& outputNames, const juce::String& modelName);
+
+// The page container: the main menu, the tab bar, the pages, the sliding
+// connection panel, the link to the piano and the program's own sound. It
+// delivers dialog answers, follows the audio outputs, and shows the loss of
+// the piano. Message thread.
+class MainWindow final : public juce::Component,
+                         public LinkOwner,
+                         public StandInPage::Owner,
+                         public Settingwindow::Owner,
+                         public USBchosewindow::Owner,
+                         private juce::Timer,
+                         private juce::Button::Listener
 {
 public:
     explicit MainWindow (std::unique_ptr<MidiPorts> ports);
     ~MainWindow() override;
 
+    enum Page { voicePage = 0, rhythmPage, recordPage, educationPage, globalPage, aboutPage };
+
+    void showPage (int page);
+    void setMainMenuHidden (bool hidden) override;
     void showDisconnected() override;
     void onPianoIdentified() override;
     void disableAfterLoss() override { setEnabled (false); }
+    MidiInOut& midiLink() override { return *midiInOut; }
+    void showConnectionPanel (bool show) override;
 
-    MidiInOut& link() { return *midiInOut; }
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button*) override;
+
+    // Where warnings go (an asynchronous box); tests replace it.
+    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    // The audio output names to follow; by default the output device manager's.
+    std::function<juce::StringArray()> listAudioOutputs;
+    // The output the drum and metronome sound was last moved to.
+    juce::String chosenAudioOutput;
+
+    // For tests and the pages.
+    juce::Component* getPage (int page);
+    juce::Button& menuButton (int page) { return *menuButtons[page]; }
+    juce::Button& tabButton (int page) { return *tabButtons[page]; }
+    juce::Button& globalButton() { return globalBtn; }
+    juce::Button& aboutButton() { return aboutBtn; }
+    const juce::Label& modelLabel() const { return modelLbl; }
+    const juce::Label& messageLabel() const { return messageLbl; }
+    USBchosewindow& connectionPage() { return usbPage; }
+    juce::SidePanel* connectionPanel() { return sidePanel.get(); }
+    Voicewindow& voice() { return voiceWindow; }
 
 private:
+    void chooseAudioOutput (const juce::StringArray& names);
+    void rebuildConnectionPanel();
+
+    Dataclass data;
+
+    // Pages first, so that the link and the widgets go before them.
+    Voicewindow voiceWindow;
+    drumwindow rhythmWindow;
+    RecordWindow recordWindow;
+    eduwindow educationWindow;
+    globalwindow globalWindow;
+    USBchosewindow usbPage;
+    std::unique_ptr<juce::SidePanel> sidePanel;
+    Settingwindow aboutWindow;
+
     std::unique_ptr<MidiPorts> ports;
     std::unique_ptr<MidiInOut> midiInOut;
+
+    juce::AudioDeviceManager outputDevices;
+    juce::StringArray lastAudioOutputs;
+    bool audioOutputsPolled = false;
+
+    juce::Label messageLbl { "new label" };
+    juce::ImageButton bluetoothBtn { "new button" };
+    juce::Label modelLbl { "new label" };
+    std::unique_ptr<juce::ImageButton> menuButtons[4];
+    juce::ImageButton connectionBtn { "new button" };
+    juce::ImageButton globalBtn { "new button" }, aboutBtn { "new button" };
+    juce::Label captions[4];
+    std::unique_ptr<juce::ImageButton> tabButtons[4];
+    std::unique_ptr<juce::Drawable> background, logo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

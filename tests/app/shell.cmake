@@ -2,3 +2,7 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/app/MainComponentLayoutTest.cpp)
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/app/ShellWindowTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/app/MainWindowTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/app/ConnectionPageTest.cpp)

@@ -1,0 +1,92 @@
+#pragma once
+
+// Stand-ins for the voice, rhythm, record, education and global-settings
+// pages: each keeps its name, what the page container and the link call on
+// it, a title and a back button. Each is replaced by the real page.
+
+#include "link/LinkTargets.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MidiInOut;
+
+class StandInPage : public juce::Component, private juce::Button::Listener
+{
+public:
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        virtual void setMainMenuHidden (bool hidden) = 0;
+    };
+
+    explicit StandInPage (const juce::String& title);
+    ~StandInPage() override;
+
+    Owner* owner = nullptr; // not owned
+    bool noPianoCoverShown = false;
+    void setNoPianoCoverVisible (bool shown) { noPianoCoverShown = shown; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+
+    juce::String title;
+    juce::ImageButton backButton { "new button" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
+};
+
+class Voicewindow final : public StandInPage, public VoicePageTarget
+{
+public:
+    Voicewindow() : StandInPage ("VOICE") {}
+    void updateParameter (int, int) override {}
+    juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
+    void hideTwinButton() { twinButtonShown = false; }
+    bool twinButtonShown = true;
+
+private:
+    juce::MidiKeyboardState keyboardState;
+};
+
+class drumwindow final : public StandInPage
+{
+public:
+    drumwindow() : StandInPage ("RHYTHM") {}
+    void stopRhythm() {}
+    void stopAndReset() {}
+    void stopThreads() {} // the rhythm and metronome thread
+};
+
+class RecordWindow final : public StandInPage, public RecordPageTarget
+{
+public:
+    RecordWindow() : StandInPage ("RECORD") {}
+    void setMidiLink (MidiInOut* l) { link = l; }
+    void handleModalResult (int, int) {}
+    void recordControllerEvent (uint8_t, uint8_t, uint8_t, uint8_t) override {}
+    void recordIncomingNote (uint8_t, uint8_t) override {}
+    void stopThreads() {} // the record and playback clock
+    MidiInOut* link = nullptr;
+};
+
+class eduwindow final : public StandInPage, public LessonTarget
+{
+public:
+    eduwindow() : StandInPage ("EDUCATION") {}
+    void setMidiLink (MidiInOut* l) { link = l; }
+    void matchPlayedNote (int) override {}
+    void stopThreads() {} // the lesson clock
+    MidiInOut* link = nullptr;
+};
+
+class globalwindow final : public StandInPage, public GlobalPageTarget
+{
+public:
+    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
+    void applyParameter (int, int) override {}
+    void handleModalResult (int, int) {}
+};

@@ -1,0 +1,18 @@
+// The whole program with a simulated piano behind fake MIDI ports, so that it
+// can be run, clicked and photographed on a machine without a piano.
+#include "app/Application.h"
+#include "support/PianoPorts.h"
+
+namespace
+{
+juce::JUCEApplicationBase* create()
+{
+    return new NewProjectApplication ([] { return std::make_unique<PianoPorts>(); });
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &create;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}

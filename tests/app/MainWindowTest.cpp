@@ -1,0 +1,203 @@
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "record/RecordClock.h"
+#include "support/PianoPorts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Pumps the message loop until the condition holds or the time is up.
+template <typename Condition>
+bool pumpUntil (Condition condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+class WholeProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedPianoState();
+        auto p = std::make_unique<PianoPorts>();
+        ports = p.get();
+        configure (*ports);
+        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
+        main = &window->content().pageContainer();
+        main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        recordClock.state = 0;
+        resetSharedPianoState();
+    }
+
+    virtual void configure (PianoPorts&) {}
+
+    bool connectionPanelShowing() { return main->connectionPanel() != nullptr && main->connectionPanel()->isPanelShowing(); }
+    bool identified() { return pianoLink.sendingEnabled && main->modelLabel().getText() == "Lumivelle 300"; }
+    bool disconnected()
+    {
+        return ! main->isEnabled() && main->messageLabel().isVisible()
+               && main->messageLabel().getText() == "Device disconnected. Please restart application. ";
+    }
+
+    PianoPorts* ports = nullptr;
+    std::unique_ptr<NewProjectApplication::MainWindow> window;
+    MainWindow* main = nullptr;
+    juce::StringArray warnings;
+};
+} // namespace
+
+TEST_F (WholeProgram, StartsOnTheConnectionPageAndReachesTheMainMenuWithThePiano)
+{
+    EXPECT_TRUE (connectionPanelShowing());
+    EXPECT_EQ (main->connectionPanel()->getName(), "sliderwindow_usb");
+    EXPECT_EQ (main->modelLabel().getText(), "NO PIANO CONNECTED");
+    EXPECT_TRUE (main->connectionPage().isProbing());
+
+    ASSERT_TRUE (pumpUntil ([this] { return identified(); })) << "the piano was not identified";
+    EXPECT_TRUE (pumpUntil ([this] { return ! connectionPanelShowing(); }));
+    EXPECT_FALSE (main->connectionPage().isProbing()) << "no more probing once the piano answered";
+    EXPECT_FALSE (main->connectionPage().getProgressBar().isVisible());
+    EXPECT_TRUE (main->menuButton (0).isVisible());
+    EXPECT_TRUE (main->globalButton().isVisible());
+    EXPECT_FALSE (main->tabButton (0).isVisible());
+    EXPECT_EQ (juce::String (pianoCatalogue.modelName), "Lumivelle 300");
+    EXPECT_EQ (pianoCatalogue.voiceNames.size(), 132u);
+
+    ports->piano.clearReceived();
+    main->midiLink().sendParameter (pid::volumeSplit, 90);
+    EXPECT_EQ (ports->piano.received(), (std::vector<Bytes> { hex ("F0 MFR 32 03 01 5A F7") }));
+
+    // The panel is rebuilt at every resize, without losing the page it carries.
+    window->setBoundsConstrained ({ 0, 0, 1350, 1000 });
+    EXPECT_TRUE (pumpUntil ([this] { return main->getWidth() == window->getWidth(); }));
+    EXPECT_EQ (main->connectionPanel()->getWidth(), main->getWidth());
+    EXPECT_FALSE (connectionPanelShowing());
+    EXPECT_EQ (main->connectionPage().getName(), "USBchosewindow");
+}
+
+namespace
+{
+class StallingPiano : public WholeProgram
+{
+    void configure (PianoPorts& p) override { p.piano.stallAfter = 10; }
+};
+class UnpluggedPiano : public WholeProgram {};
+class SilentDevice : public WholeProgram
+{
+    void configure (PianoPorts& p) override
+    {
+        p.piano.silent = true;
+        p.ports.addDevice ({ "Quiet Keys", true, true, nullptr });
+    }
+};
+} // namespace
+
+TEST_F (StallingPiano, IsLostHalfASecondAfterItsLastFrame)
+{
+    ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }));
+    EXPECT_FALSE (pianoLink.pianoConnected);
+    EXPECT_EQ (main->modelLabel().getText(), "NO PIANO CONNECTED");
+    EXPECT_FALSE (main->menuButton (0).isVisible());
+    EXPECT_EQ (main->messageLabel().findColour (juce::Label::textColourId), juce::Colour (0xFFEF7A00));
+    // nothing more happens, nothing crashes
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_TRUE (disconnected());
+}
+
+TEST_F (UnpluggedPiano, IsLostAtTheNextPresenceCheck)
+{
+    ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
+    EXPECT_TRUE (main->isEnabled());
+    ports->ports.unplug (ports->piano.name);
+    ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }, 4000)) << "the 2 s presence check did not notice";
+}
+
+TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
+{
+    // The player picks the device on the connection page and says yes.
+    auto& page = main->connectionPage();
+    juce::String asked;
+    page.askToConnect = [&] (const juce::String& m) { asked = m; };
+    page.refreshDeviceList2();
+    ASSERT_EQ (page.deviceNames, juce::StringArray ({ "Lumivelle Digital Piano", "Quiet Keys" }));
+    page.deviceClicked ("datelist", 1);
+    EXPECT_EQ (asked, "Do you want to connect?Quiet Keys ?");
+    modalResultMailbox.post (ModalResultMailbox::connectDevice, 1);
+    ASSERT_TRUE (pumpUntil ([this] { return pianoLink.pianoConnected.load(); }));
+    EXPECT_EQ (ports->ports.openOutputName(), "Quiet Keys");
+    EXPECT_EQ (main->midiLink().timerPeriod(), 500);
+
+    for (int i = 0; i < 49; ++i)
+        main->midiLink().timerCallback();
+    EXPECT_TRUE (main->isEnabled());
+    main->midiLink().timerCallback();
+    EXPECT_TRUE (disconnected());
+}
+
+TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheRecordClockIsBusy)
+{
+    ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
+    main->buttonClicked (&main->menuButton (MainWindow::voicePage));
+    EXPECT_TRUE (main->getPage (MainWindow::voicePage)->isVisible());
+    EXPECT_TRUE (main->tabButton (MainWindow::voicePage).getToggleState());
+
+    struct Case { int state; bool refused; };
+    for (const auto& c : { Case { 1, true }, Case { 2, true }, Case { 4, true }, Case { 132, true }, Case { 0, false }, Case { 5, false } })
+    {
+        warnings.clear();
+        main->showPage (MainWindow::voicePage);
+        recordClock.state = c.state;
+        main->buttonClicked (&main->tabButton (MainWindow::recordPage));
+        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), ! c.refused) << "state " << c.state;
+        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state;
+        EXPECT_EQ (warnings, c.refused ? juce::StringArray ("Warning: Song in progress, do not close.") : juce::StringArray())
+            << "state " << c.state;
+    }
+    recordClock.state = 0;
+
+    // Global and About hide the tabs and show the small buttons' pages.
+    main->showPage (-1);
+    main->setMainMenuHidden (false);
+    main->buttonClicked (&main->aboutButton());
+    EXPECT_TRUE (main->getPage (MainWindow::aboutPage)->isVisible());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_FALSE (main->tabButton (t).getToggleState());
+}
+
+TEST_F (WholeProgram, TheMailboxDeliversOnlyTheLastAnswerOfATick)
+{
+    auto& page = main->connectionPage();
+    page.deviceNames = { "Lumivelle Digital Piano" };
+    page.chosenDeviceName = "Lumivelle Digital Piano";
+    // two answers before the 10 ms tick: the "No" after the "Yes" wins
+    modalResultMailbox.post (ModalResultMailbox::connectDevice, 1);
+    modalResultMailbox.post (ModalResultMailbox::connectDevice, 0);
+    ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
+    EXPECT_EQ (main->midiLink().timerPeriod(), 0) << "a No connects nothing";
+}
+
+TEST_F (WholeProgram, TheAudioOutputFollowsThePianosName)
+{
+    juce::StringArray outputs { "Speakers", "HDMI" };
+    main->listAudioOutputs = [&] { return outputs; };
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (main->chosenAudioOutput.isEmpty()) << "an empty model name matches nothing";
+
+    ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
+    outputs.add ("USB Audio (Lumivelle 300)");
+    ASSERT_TRUE (pumpUntil ([this] { return main->chosenAudioOutput.isNotEmpty(); }));
+    EXPECT_EQ (main->chosenAudioOutput, "USB Audio (Lumivelle 300)");
+}
