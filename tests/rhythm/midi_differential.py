@@ -200,6 +200,9 @@ def running_status_after_meta(path):
                 if after_meta and first is None:
                     first = index
                 kind = status
+                if kind is None:  # data with no status at all: mido stops here too
+                    first = index if first is None else first
+                    break
             else:
                 pos += 1
                 if kind != 0xFF:
@@ -229,7 +232,11 @@ def without_sysex_end(lines):
 
 
 def compare(tool, path, label, limits=None, prefix_only=False):
-    mid = mido.MidiFile(path)
+    try:
+        mid = mido.MidiFile(path)
+    except (OSError, ValueError, EOFError) as error:
+        print(f'FAIL {label}: mido cannot read it: {error}')
+        return False
     want = without_sysex_end(expected_text(mid, limits or {}))
     got = without_sysex_end(dumped(tool, path))
     if prefix_only:

@@ -1,0 +1,538 @@
+#!/usr/bin/python3
+"""Writes the rhythm-style MIDI files into resources/styles/ with files.cmake.
+
+Twenty styles, each an A and a B pattern of four bars, a one-bar fill-in and
+an ending of one to four bars. Every file is format 1 with two tracks at 120
+ticks per quarter note: a conductor (4/4 and the style's tempo at tick 0) and
+the drums on MIDI channel 10, using only the notes the drum kit sounds.
+
+Deterministic, standard library only:  /usr/bin/python3 tools/make_rhythm_styles.py
+"""
+
+import os
+import sys
+
+PPQ = 120
+BAR = 4 * PPQ
+DRUM_STATUS_ON = 0x99  # note on, channel 10; note offs are written as velocity 0
+                       # so that the whole drum track runs on one status byte
+
+# The notes the kit sounds; nothing else may appear in a style.
+BD, SS, SN, ES, HH, FT, PH, LT, OH, MT, HT, CR, RD, BL, TB, SP, R2, CL, WB = (
+    36, 37, 38, 40, 42, 43, 44, 45, 46, 47, 48, 49, 51, 53, 54, 55, 59, 75, 76)
+KIT = {BD, SS, SN, ES, HH, FT, PH, LT, OH, MT, HT, CR, RD, BL, TB, SP, R2, CL, WB}
+CYMBALS = {CR, RD, BL, SP, R2}
+NAMES = dict(BD=BD, SS=SS, SN=SN, ES=ES, HH=HH, FT=FT, PH=PH, LT=LT, OH=OH, MT=MT,
+             HT=HT, CR=CR, RD=RD, BL=BL, TB=TB, SP=SP, R2=R2, CL=CL, WB=WB)
+
+# Grid letters: ghost, soft, medium, normal, accent.
+VELOCITY = {'g': 36, 'o': 60, 'm': 78, 'x': 96, 'X': 120}
+
+
+def bar(**rows):
+    """One bar from rows of grid letters; a row's length sets its step
+    (16 = sixteenths, 12 = eighth triplets, 8 = eighths, 4 = quarters)."""
+    hits = []
+    for name, row in rows.items():
+        row = row.replace(' ', '')
+        if BAR % len(row):
+            raise ValueError(f'{name}: a row of {len(row)} steps does not divide the bar')
+        step = BAR // len(row)
+        for i, c in enumerate(row):
+            if c == '.':
+                continue
+            hits.append((i * step, NAMES[name], VELOCITY[c]))
+    return hits
+
+
+def bars(*pattern):
+    """Bars one after another."""
+    hits = []
+    for n, b in enumerate(pattern):
+        hits += [(t + n * BAR, note, vel) for t, note, vel in b]
+    return sorted(hits)
+
+
+def with_crash(b, vel='X'):
+    """The same bar with a crash and kick on its downbeat."""
+    extra = [(0, CR, VELOCITY[vel])]
+    if not any(t == 0 and note == BD for t, note, _ in b):
+        extra.append((0, BD, VELOCITY[vel]))
+    # A crash takes the place of the downbeat's hi-hat or ride.
+    kept = [h for h in b if not (h[0] == 0 and h[1] in (HH, OH, RD, R2))]
+    return sorted(kept + extra)
+
+
+def final_hit(*notes, vel='X', beat=0):
+    """The last bar of an ending: one hit and nothing after it."""
+    return [(beat * PPQ, note, VELOCITY[vel]) for note in notes]
+
+
+# ---------------------------------------------------------------- the styles
+# Each returns (A, fill, B, ending) as lists of (tick, note, velocity).
+
+def eight_beat():
+    g = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.......x.x.....')
+    g4 = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.......x.x...x.')
+    b = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.....x.x.x.....')
+    b4 = bar(HH='x.o.x.o.x.o.x...', OH='..............x.', SN='....x.......x..g',
+             BD='x.....x.x.x...x.')
+    fill = bar(HH='x.o.x.o.........', SN='....x...X.xx....', HT='............x...',
+               MT='.............x..', LT='..............x.', FT='...............x',
+               BD='x.......x.......')
+    end1 = bar(HH='x.o.x.o.x.o.....', SN='....x.......XxXx', BD='x.......x.x.....')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, SN)))
+
+
+def pop_rock_80s():
+    g = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', TB='....x.......x...',
+            BD='x.....x.x.......')
+    g4 = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', TB='....x.......x...',
+             BD='x.....x.x.....x.')
+    b = bar(HH='xoxoxoxoxoxoxoxo', SN='....X.......X...', TB='..x...x...x...x.',
+            BD='x.....x.x.x.....')
+    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='....X.......X.XX',
+             TB='..x...x...x.....', BD='x.....x.x.x.....')
+    fill = bar(HH='x.x.x.x.........', SN='....X...........', HT='........X.X.....',
+               MT='............X...', LT='..............X.', BD='x.....x.........')
+    end1 = bar(HH='x.x.x.x.........', SN='....X...X.X.....', HT='............X...',
+               LT='..............X.', BD='x.....x.x.......', TB='....x...........')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, SN)))
+
+
+def country_8beat():
+    g = bar(SN='g.g.X.g.g.g.X.g.', PH='....x.......x...', BD='x.......x.......')
+    g4 = bar(SN='g.g.X.g.g.g.X.x.', PH='....x.......x...', BD='x.......x.....x.')
+    b = bar(SN='gggoXgggggggXggo', HH='x.x.x.x.x.x.x.x.', BD='x.....x.x.......')
+    b4 = bar(SN='gggoXgggggggXXXX', HH='x.x.x.x.x.x.....', BD='x.....x.x.......')
+    fill = bar(SN='g.g.X.g.goxxmxXX', PH='....x...........', BD='x.......x.......')
+    end1 = bar(SN='g.g.X.g.g.g.XxXx', PH='....x.......x...', BD='x.......x.......')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR)))
+
+
+def rock_8beat():
+    g = bar(HH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.x.....x.x.....')
+    g4 = bar(HH='X.x.X.x.X.x.X...', OH='..............x.', SN='....X.......X...',
+             BD='x.x.....x.x.....')
+    b = bar(RD='x.x.x.x.x.x.x.x.', BL='x...x...x...x...', SN='....X.......X...',
+            BD='x.x...x.x.x.....')
+    b4 = bar(RD='x.x.x.x.x.x.....', SN='....X.......XXXX', BD='x.x...x.x.x.....')
+    fill = bar(HH='X.x.X.x.........', SN='....X...XXXX....', HT='............XX..',
+               FT='..............XX', BD='x.x.....x.......')
+    end1 = bar(HH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.x.....x.x.....')
+    end2 = bar(CR='X.....X.........', SN='....X...XXXXXxXX', BD='X.....X.........')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, end2, final_hit(BD, CR, SN)))
+
+
+def sixteen_beat():
+    g = bar(HH='xoxoxoxoxoxoxoxo', SN='....X.......X...', BD='x......x..x.....')
+    g4 = bar(HH='xoxoxoxoxoxoxo..', OH='..............x.', SN='....X.......X...',
+             BD='x......x..x.....')
+    b = bar(HH='xoxoxoxoxoxoxoxo', SN='....X..g.g..X..g', BD='x..x...x..x..x..')
+    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='....X..g.g..X.XX',
+             BD='x..x...x..x.....')
+    fill = bar(HH='xoxoxo..........', SN='....X...xxXx....', HT='......x.....xx..',
+               LT='..............xx', BD='x......x........')
+    end1 = bar(HH='xoxoxoxoxoxo....', SN='....X.......XxXx', BD='x......x..x.....')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, SN)))
+
+
+def funk_16beat():
+    g = bar(HH='XoxoXoxoXoxoXoxo', SN='....X..g.g..X..g', BD='x.x....x..x.....')
+    g4 = bar(HH='XoxoXoxoXoxoXo..', OH='..............x.', SN='....X..g.g..X...',
+             BD='x.x....x..x.....')
+    b = bar(HH='XoxoXoxoXoxoXo..', OH='..............x.', SN='.g..X..g.g.gX..g',
+            BD='x.x...x..xx.....')
+    b4 = bar(HH='XoxoXoxoXo......', OH='..........x.....', SN='.g..X..g.g..XgXX',
+             BD='x.x...x..x......')
+    fill = bar(HH='XoxoXoxo........', SN='....X..g.XgXgX..', HT='..............X.',
+               FT='...............X', BD='x.x.....x.......')
+    end1 = bar(HH='XoxoXoxoXoxoXo..', OH='..............x.', SN='....X..g.g..X..g',
+               BD='x.x....x..x.....')
+    end2 = bar(HH='XoxoXoxo........', SN='....X..g.X.XgX.X', BD='x.x.....x.......')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, end2, final_hit(BD, CR, OH)))
+
+
+def big_band():
+    # Eighth triplets: the ride's "ding, ding-a" with the hi-hat foot on 2 and 4
+    # and a feathered bass drum on every beat.
+    g = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g..')
+    g2 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g..', SN='.....o......')
+    g4 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g.X', SN='..o.....o..X')
+    b = bar(RD='X..x.xX..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..o...o.o')
+    b3 = bar(RD='X..x.xX..x.x', PH='...x.....x..', BD='o..o..o.Xo..', SN='..o..o..X...')
+    b4 = bar(RD='X..x.xX.....', PH='...x........', BD='o..o..o..X.X', SN='..o..o...X.X')
+    fill = bar(RD='x..x.x......', PH='...x........', BD='g..g.......X',
+               SN='......xoxXoX')
+    end1 = bar(RD='X..x.xX..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..o..xX.X')
+    return (bars(g, g2, g, g4), fill,
+            bars(with_crash(b), b, b3, b4),
+            bars(end1, final_hit(BD, CR, SN)))
+
+
+def shuffle():
+    g = bar(HH='x.xx.xx.xx.x', SN='...X.....X..', BD='x.....x.....')
+    g4 = bar(HH='x.xx.xx.xx.x', SN='...X.....X..', BD='x.....x....x')
+    b = bar(RD='x.xx.xx.xx.x', SN='...X.g...X.g', BD='x....xx.....')
+    b4 = bar(RD='x.xx.xx.....', SN='...X.g...XXX', BD='x....xx.....')
+    fill = bar(HH='x.xx.x......', SN='...X..xxx...', HT='.........x..',
+               MT='..........x.', FT='...........x', BD='x.....x.....')
+    end1 = bar(HH='x.xx.xx.xx.x', SN='...X.....XxX', BD='x.....x.....')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR)))
+
+
+def bossa_nova():
+    # Cross-stick on the two-bar bossa clave over a surdo-like bass drum.
+    k = 'x..xx..x'
+    g1 = bar(SS='x..x..x.', HH='oooooooo', BD=k)
+    g2 = bar(SS='..x..x..', HH='oooooooo', BD=k)
+    b1 = bar(SS='x..x..x.', RD='mmmmmmmm', PH='..x...x.', BD=k)
+    b2 = bar(SS='..x..x..', RD='mmmmmmmm', PH='..x...x.', BD=k, TB='...o...o')
+    b4 = bar(SS='..x..x..', RD='mmmm....', PH='..x.....', BD=k, LT='....o.m.',
+             FT='.....o.m')
+    fill = bar(SS='x..x....', HH='oooo....', BD=k, HT='........o.m.....',
+               MT='...........m.m..', LT='..............mx')
+    end1 = bar(SS='x..x..x.', HH='oooooooo', BD=k)
+    return (bars(g1, g2, g1, g2), fill,
+            bars(b1, b2, b1, b4),
+            bars(end1, final_hit(BD, SS, RD, vel='m')))
+
+
+def cool_blues():
+    g = bar(HH='xooxooxooxoo', SN='...X.....X..', BD='x.....x.....')
+    g4 = bar(HH='xooxooxooxoo', SN='...X.....X.o', BD='x.....x....x')
+    b = bar(RD='xooxooxooxoo', BL='x.....x.....', SN='..gX.g..gX.g', BD='x....xx.....')
+    b4 = bar(RD='xooxooxoo...', SN='..gX.g..gXXX', BD='x....xx.....')
+    fill = bar(HH='xooxoo......', SN='...X..xmx...', HT='.........x..', MT='..........x.',
+               FT='...........X', BD='x.....x.....')
+    end1 = bar(HH='xooxooxooxoo', SN='...X.....X..', BD='x.....x.....')
+    end2 = bar(HH='xooxoo......', SN='...X..xxxXxX', BD='x.....x.....')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, end2, final_hit(BD, CR)))
+
+
+def disco():
+    g = bar(BD='x...x...x...x...', SN='....X.......X...', HH='x...x...x...x...',
+            OH='..x...x...x...x.')
+    g4 = bar(BD='x...x...x...x...', SN='....X.......X.xx', HH='x...x...x...x...',
+             OH='..x...x...x...x.')
+    b = bar(BD='x...x...x...x...', SN='....X.......X...', HH='xo.oxo.oxo.oxo.o',
+            OH='..x...x...x...x.', TB='..x...x...x...x.')
+    b4 = bar(BD='x...x...x...x...', SN='....X...x.x.XXXX', HH='xo.oxo.oxo.o....',
+             OH='..x...x...x.....', TB='..x...x...x.....')
+    fill = bar(BD='x...x...x...x...', SN='....X...xxxxXXXX', OH='..x...x.........')
+    end1 = bar(BD='x...x...x...x...', SN='....X.......X...', HH='x...x...x...x...',
+               OH='..x...x...x...x.')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, OH)))
+
+
+def hard_rock():
+    g = bar(HH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx....x.xx....')
+    g4 = bar(HH='X.x.X.x.X.x.X...', SN='....X.......X.XX', BD='x.xx....x.xx....')
+    b = bar(R2='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx..x.x.xx..x.')
+    b4 = bar(R2='X.x.X.x.X.......', SN='....X.......XXXX', BD='x.xx..x.x.......')
+    fill = bar(HH='X.x.............', SN='....XXXX........', HT='........XXXX....',
+               FT='............XXXX', BD='x.xx............')
+    end1 = bar(CR='X...x...x...x...', SN='....X.......X...', BD='x.x.x.x.x.x.x.x.')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, SN)))
+
+
+def heart_beat():
+    g = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx......xx......')
+    g4 = bar(HH='x.x.x.x.x.x.x...', OH='..............x.', SN='....X.......X...',
+             BD='xx......xx......')
+    b = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx....x.xx......',
+            TB='....x.......x...')
+    b4 = bar(HH='x.x.x.x.x.x.....', OH='............x...', SN='....X.......X.XX',
+             BD='xx....x.xx......', TB='....x...........')
+    fill = bar(HH='x.x.x.x.........', SN='....X...X.X.X...', MT='...........X....',
+               LT='.............X.X', BD='xx......xx......')
+    end1 = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx......xx......')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR)))
+
+
+def jazz_pop():
+    g = bar(RD='x.xxx.xxx.xxx.xx', PH='....x.......x...', SS='............x...',
+            BD='x.....x...x.....')
+    g4 = bar(RD='x.xxx.xxx.xxx.xx', PH='....x.......x...', SS='......x.....x...',
+             BD='x.....x...x...x.')
+    b = bar(RD='x.xxx.xxx.xxx.xx', BL='x.......x.......', PH='....x.......x...',
+            SN='..g.X..g..g.X..g', BD='x.....x...x..x..')
+    b4 = bar(RD='x.xxx.xxx.......', PH='....x...........', SN='..g.X..g..x.XxXx',
+             BD='x.....x...x.....')
+    fill = bar(RD='x.xxx.xx........', PH='....x...........', SN='........x.xX....',
+               HT='............x...', LT='.............x.x', BD='x.....x.........')
+    end1 = bar(RD='x.xxx.xxx.xxx.xx', PH='....x.......x...', SS='............x...',
+               BD='x.....x...x.....')
+    end2 = bar(RD='x.xxx.xx........', SN='........x.xX.xX.', BD='x.....x.........')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b, 'x'), b, b, b4),
+            bars(end1, end2, final_hit(BD, SP, SN, vel='x')))
+
+
+def funky():
+    g = bar(HH='x.x.x.x.x.x.x...', OH='..............x.', SN='....X..g.g..X..g',
+            BD='x..x..x...x..x..')
+    g4 = bar(HH='x.x.x.x.x.x.....', OH='............x...', SN='....X..g.g..X.XX',
+             BD='x..x..x...x.....')
+    b = bar(HH='xoxoxoxoxoxoxo..', OH='..............x.', SN='.g..X..g.g.gX..g',
+            BD='x..x..x..xx..x..', CL='......x.......x.')
+    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='.g..X..g.g..XgXX',
+             BD='x..x..x..xx.....', CL='......x.........')
+    fill = bar(HH='x.x.x.x.........', SN='....X..g.XgXgX..', MT='..............X.',
+               FT='...............X', BD='x..x..x.........')
+    end1 = bar(HH='x.x.x.x.x.x.x...', OH='..............x.', SN='....X..g.g..X..g',
+               BD='x..x..x...x..x..')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, final_hit(BD, CR, OH)))
+
+
+def love_song():
+    g = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x.....')
+    g4 = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x...o.')
+    b = bar(RD='o.o.o.o.o.o.o.o.', SN='....x.......x...', BD='x.......x.x.....',
+            TB='....o.......o...')
+    b4 = bar(RD='o.o.o.o.o.o.....', SN='....x.......x...', BD='x.......x.x.....',
+             HT='............o.m.', LT='.............m.x')
+    fill = bar(HH='o.g.o.g.........', SS='....x...........', HT='........o.m.....',
+               MT='..........o.m...', LT='............m.x.', FT='...............x',
+               BD='x.......x.......')
+    end1 = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x.....')
+    end2 = bar(RD='o.o.o.o.o.o.o...', SS='....x.......x...', BD='x.......x.......',
+               LT='..............m.')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b, 'm'), b, b, b4),
+            bars(end1, end2, final_hit(BD, CR, vel='m')))
+
+
+def rock_3():
+    g = bar(RD='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.......')
+    g4 = bar(RD='x.x.x.x.x.x.x...', SN='....X.......X.x.', BD='x.....x.x.......')
+    b = bar(OH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.x.....')
+    b4 = bar(OH='x.x.x.x.x.x.....', SN='....X.......XXXX', BD='x.....x.x.x.....')
+    fill = bar(RD='x.x.x.x.........', SN='....X...X.X.....', HT='............X...',
+               MT='.............X..', LT='..............X.', FT='...............X',
+               BD='x.....x.........')
+    endg = bar(RD='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.......')
+    end3 = bar(CR='X.......X.......', SN='....X...XxXxXXXX', BD='X.......X.......')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(with_crash(endg), endg, end3, final_hit(BD, CR, SN)))
+
+
+def rock_n_roll():
+    g = bar(HH='x.xx.xx.xx.x', SN='...X.....X..', BD='x..x..x..x..')
+    g4 = bar(HH='x.xx.xx.xx.x', SN='...X.....X.x', BD='x..x..x..x..')
+    b = bar(RD='x.xx.xx.xx.x', SN='g.gX.gg.gX.g', BD='x..x..x..x..')
+    b4 = bar(RD='x.xx.xx.....', SN='g.gX.gg.gXXX', BD='x..x..x..x..')
+    fill = bar(HH='x.xx.x......', SN='...X..xxxxxX', BD='x..x..x....X')
+    end1 = bar(CR='X.....X.....', SN='...X.....X..', BD='X.....X.....')
+    end2 = bar(SN='X.....xxxxxX', BD='X..........X')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b), b, b, b4),
+            bars(end1, end2, final_hit(BD, CR, SN)))
+
+
+def smooth_jazz():
+    g = bar(HH='oggooggooggooggo', SS='....x.......x...', BD='x..x...x..x.....')
+    g4 = bar(HH='oggooggooggoog..', OH='..............o.', SS='....x.......x...',
+             BD='x..x...x..x.....')
+    b = bar(HH='oggooggooggooggo', BL='m.......m.......', SS='....x.......x...',
+            SN='..g....g..g....g', BD='x..x...x..x..x..', TB='....o.......o...')
+    b4 = bar(HH='oggooggooggo....', SS='....x.......x...', SN='..g....g..g.....',
+             BD='x..x...x..x.....', HT='.............o..', LT='..............mo')
+    fill = bar(HH='oggooggo........', SS='....x...........', SN='........o.m.....',
+               HT='...........m.m..', LT='..............mx', BD='x..x...x........')
+    end1 = bar(HH='oggooggooggooggo', SS='....x.......x...', BD='x..x...x..x.....')
+    return (bars(g, g, g, g4), fill,
+            bars(with_crash(b, 'm'), b, b, b4),
+            bars(end1, final_hit(BD, SP, BL, vel='m')))
+
+
+def swing():
+    g = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....')
+    g2 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....', SN='........o...')
+    g4 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....', SN='..g.....o..m')
+    b = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..g')
+    b4 = bar(RD='x..x.xx.....', PH='...x........', BD='o..o..o..o.x', SN='..o..g..mxmX')
+    fill = bar(RD='x..x.x......', PH='...x........', SN='......mom.oX', MT='.........x..',
+               BD='g.....g....X')
+    end1 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..X')
+    end2 = bar(CR='X.....X.....', SN='X.....X..xx.', BD='X.....X.....')
+    return (bars(g, g2, g, g4), fill,
+            bars(with_crash(b, 'x'), b, g2, b4),
+            bars(end1, end2, final_hit(BD, CR, SN)))
+
+
+# Button order; file stems and tempi as the program's style table lists them.
+STYLES = [
+    ('8 Beat', '8Beat', 120, eight_beat),
+    ('80\u2019s Pop Rock', '80sPopRock', 120, pop_rock_80s),
+    ('8 Beat Country', '8BeatCountry', 120, country_8beat),
+    ('8 Beat Rock', '8BeatRock', 120, rock_8beat),
+    ('16 Beat', '16Beat', 120, sixteen_beat),
+    ('16 Beat Funk', '16BeatFunk', 120, funk_16beat),
+    ('Big Band', 'BigBand', 120, big_band),
+    ('Shuffle', 'BlueHawaii', 120, shuffle),
+    ('Bossa Nova', 'BossaNova', 90, bossa_nova),
+    ('Blues', 'CoolBlues', 120, cool_blues),
+    ('Disco', 'Disco', 120, disco),
+    ('Rock 1', 'HardRock', 120, hard_rock),
+    ('Rock 2', 'HeartBeat', 120, heart_beat),
+    ('Jazz Pop', 'JazzPop', 110, jazz_pop),
+    ('Funky', 'KoolShuffle', 120, funky),
+    ('Love Song', 'LoveSong', 120, love_song),
+    ('Rock 3', 'Rock1', 120, rock_3),
+    ('Rock n Roll', 'RocknRoll', 120, rock_n_roll),
+    ('Smooth Jazz', 'SmoothJazz', 120, smooth_jazz),
+    ('Swing', 'SwinginBlues', 120, swing),
+]
+PARTS = ('A', 'F', 'B', 'E')  # table order: A, fill, B, ending
+
+
+# ---------------------------------------------------------------- encoding
+
+def var_len(value):
+    out = [value & 0x7F]
+    value >>= 7
+    while value:
+        out.insert(0, 0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(out)
+
+
+def chunk(ident, body):
+    return ident + len(body).to_bytes(4, 'big') + body
+
+
+def note_events(hits, part, where):
+    """Note on and off events, each note 20 to 30 ticks and released before
+    the next hit of the same note (in a loop for A and B)."""
+    by_note = {}
+    for t, note, vel in hits:
+        if note not in KIT:
+            raise ValueError(f'{where}: note {note} is not in the kit')
+        by_note.setdefault(note, []).append(t)
+
+    events = []
+    for t, note, vel in hits:
+        times = by_note[note]
+        later = [u for u in times if u > t]
+        if later:
+            gap = later[0] - t
+        elif part in 'AB':
+            gap = times[0] + 4 * BAR - t
+        else:
+            gap = 10 * BAR
+        base = 28 if note in CYMBALS else 20 if note in (HH, PH) else 24
+        length = max(20, min(base, gap - 6))
+        if gap - 6 < 20 or [u for u in times if u == t][1:]:
+            raise ValueError(f'{where}: note {note} at {t} is too close to its next hit')
+        events.append((t, 1, note, vel))
+        events.append((t + length, 0, note, 0))
+    # Releases before hits at the same tick, then by note: fixed order.
+    return sorted(events, key=lambda e: (e[0], e[1], e[2]))
+
+
+def check_shape(events, part, where):
+    last = max(t for t, *_ in events)
+    ons = [t for t, kind, *_ in events if kind == 1]
+    if part in 'AB' and last > 4 * BAR:
+        raise ValueError(f'{where}: runs past four bars')
+    if part == 'F' and last >= BAR:
+        raise ValueError(f'{where}: a fill must end inside its bar')
+    if part == 'E':
+        final = max(ons)
+        if final // BAR >= 4 or final % PPQ:
+            raise ValueError(f'{where}: the final hit must fall on a beat within four bars')
+        if last >= (final // BAR + 1) * BAR:
+            raise ValueError(f'{where}: sound runs past the last bar')
+
+
+def drum_track(events, end_tick, name):
+    body = bytearray()
+    body += b'\x00\xff\x03' + var_len(len(name)) + name
+    now = 0
+    status = None  # the name meta cancels running status: the first note states it
+    for t, kind, note, vel in events:
+        body += var_len(t - now)
+        if status != DRUM_STATUS_ON:
+            body.append(DRUM_STATUS_ON)
+            status = DRUM_STATUS_ON
+        body += bytes((note, vel if kind else 0))
+        now = t
+    body += var_len(end_tick - now) + b'\xff\x2f\x00'
+    return chunk(b'MTrk', bytes(body))
+
+
+def conductor_track(bpm, end_tick):
+    micros = -(-60_000_000 // bpm)  # rounded up, so the reader's ceiling gives bpm back
+    body = (b'\x00\xff\x58\x04\x04\x02\x18\x08'  # 4/4, 24 clocks a click, 8 32nds a quarter
+            + b'\x00\xff\x51\x03' + micros.to_bytes(3, 'big')
+            + var_len(end_tick) + b'\xff\x2f\x00')
+    return chunk(b'MTrk', body)
+
+
+def style_file(hits, part, bpm, where, stem):
+    events = note_events(hits, part, where)
+    check_shape(events, part, where)
+    last = max(t for t, *_ in events)
+    end_tick = 4 * BAR if part in 'AB' else last
+    header = chunk(b'MThd', (1).to_bytes(2, 'big') + (2).to_bytes(2, 'big') + PPQ.to_bytes(2, 'big'))
+    return (header + conductor_track(bpm, end_tick)
+            + drum_track(events, end_tick, f'{stem}{part} drums'.encode('ascii')))
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out_dir = os.path.join(root, 'resources', 'styles')
+    os.makedirs(out_dir, exist_ok=True)
+
+    names = []
+    for label, stem, bpm, make in STYLES:
+        a, fill, b, ending = make()
+        notes = {'A': a, 'F': fill, 'B': b, 'E': ending}
+        if len(b) <= len(a):
+            raise ValueError(f'{label}: B must be busier than A')
+        for part in PARTS:
+            name = f'{stem}{part}.mid'
+            data = style_file(notes[part], part, bpm, f'{label} {part}', stem)
+            with open(os.path.join(out_dir, name), 'wb') as f:
+                f.write(data)
+            names.append(name)
+
+    with open(os.path.join(out_dir, 'files.cmake'), 'w', encoding='ascii') as f:
+        f.write('# Made by tools/make_rhythm_styles.py: A, fill, B and ending of each style,\n')
+        f.write('# in the order of the style buttons.\n')
+        f.write('list(APPEND BRAMWELTON_RESOURCES\n')
+        for name in names:
+            f.write(f'    ${{BRAMWELTON_DIR}}/resources/styles/{name}\n')
+        f.write(')\n')
+    print(f'wrote {len(names)} style files to {out_dir}')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
