@@ -1,0 +1,30 @@
+#include "sound/AudioSynthesiserDemo.h"
+
+#include "record/RecordClock.h"
+
+AudioSynthesiserDemo_new::AudioSynthesiserDemo_new (std::unique_ptr<juce::AudioIODeviceType> outputType)
+    : KitSynthesiserComponent (std::move (outputType), true)
+{
+}
+
+void AudioSynthesiserDemo_new::reinitialiseOutput (const juce::String& deviceName)
+{
+    // The manager falls back to the default output when no name matches; an
+    // output that cannot be opened just leaves the drums unheard.
+    audioDeviceManager.initialise (0, 2, nullptr, true, deviceName, nullptr);
+}
+
+//==============================================================================
+AudioSynthesiserDemo::AudioSynthesiserDemo()
+    : KitSynthesiserComponent (nullptr, false)
+{
+    keyboardState.addListener (this);
+    keyboardComponent.setKeyWidth (16.5f);
+    keyboardComponent.setAvailableRange (21, 108);
+    recordClock.soundIndex = 0;
+}
+
+AudioSynthesiserDemo::~AudioSynthesiserDemo()
+{
+    keyboardState.removeListener (this);
+}

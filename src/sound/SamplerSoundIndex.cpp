@@ -1,0 +1,3 @@
+#include "sound/SamplerSoundIndex.h"
+
+std::atomic<uint8_t> samplerSoundIndex { 0 };
