@@ -1,6 +1,7 @@
 #include "sound/SamplerVoice_SL.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace sound
 {
@@ -91,23 +92,29 @@ void KitSampleVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, in
 
         // position never passes end before a frame is read, and the sample
         // holds four frames beyond end, so pos + 1 stays inside it.
-        while (done < todo)
-        {
-            const auto pos = (int) position;
-            const auto alpha = (float) (position - pos);
-            const auto invAlpha = 1.0f - alpha;
-            scratchLeft[(size_t) done] = inL[pos] * invAlpha + inL[pos + 1] * alpha;
-            if (inR != nullptr)
-                scratchRight[(size_t) done] = inR[pos] * invAlpha + inR[pos + 1] * alpha;
-            ++done;
-
-            position += pitchRatio;
-            if (position > end)
+        const auto interpolate = [&] (auto stereo) {
+            while (done < todo)
             {
-                sampleEnded = true;
-                break;
+                const auto pos = (int) position;
+                const auto alpha = (float) (position - pos);
+                const auto invAlpha = 1.0f - alpha;
+                scratchLeft[(size_t) done] = inL[pos] * invAlpha + inL[pos + 1] * alpha;
+                if constexpr (decltype (stereo)::value)
+                    scratchRight[(size_t) done] = inR[pos] * invAlpha + inR[pos + 1] * alpha;
+                ++done;
+
+                position += pitchRatio;
+                if (position > end)
+                {
+                    sampleEnded = true;
+                    break;
+                }
             }
-        }
+        };
+        if (inR != nullptr)
+            interpolate (std::true_type {});
+        else
+            interpolate (std::false_type {});
         sourceSamplePosition = position;
 
         float* shapedChannels[] = { scratchLeft.data(), scratchRight.data() };
