@@ -37,12 +37,12 @@ bool pumpUntil (Condition condition, int timeoutMs = 2000)
 // depend on the fonts of the machine that runs the tests.
 struct EmbeddedFaceLookAndFeel final : juce::LookAndFeel_V4
 {
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override
-    {
-        static juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf,
-                                                                                    (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
-        return face;
-    }
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override { return face; }
+
+    // A member, not a static: JUCE's caches let go of it at shutdown, before
+    // the leak detectors count what is left.
+    juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf,
+                                                                        (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
 };
 
 struct ScopedEmbeddedFace
