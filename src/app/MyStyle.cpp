@@ -4,9 +4,7 @@
 
 juce::Typeface::Ptr MyStyle::programTypeface()
 {
-    static juce::Typeface::Ptr face = juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf,
-                                                                                (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
-    return face;
+    return juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf, (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
 }
 
 MyStyle::MyStyle() : typeface (programTypeface())
