@@ -164,9 +164,6 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     bluetoothBtn.setVisible (false);
 
     outputDevices.initialise (0, 2, nullptr, true);
-
-    if (sidePanel != nullptr && getParentComponent() == nullptr && isShowing())
-        sidePanel->showOrHide (true);
 }
 
 MainWindow::~MainWindow()
