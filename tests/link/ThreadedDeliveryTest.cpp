@@ -6,22 +6,10 @@
 
 // The piano's messages arrive on a thread of their own, as from a MIDI
 // device, while the message thread parses, acknowledges and sends.
-TEST (ThreadedDelivery, ReportsFromTheInputThreadAreParsedInOrderOnTheMessageThread)
+using ThreadedDelivery = ConnectedLink;
+
+TEST_F (ThreadedDelivery, ReportsFromTheInputThreadAreParsedInOrderOnTheMessageThread)
 {
-    resetSharedPianoState();
-    SimulatedPiano piano;
-    piano.silent = true;
-    FakeMidiPorts ports;
-    ports.addPiano (piano);
-    RecordingPages pages;
-    auto link = std::make_unique<MidiInOut> (ports);
-    pages.attachTo (*link);
-    ports.inputNames();
-    ports.outputNames();
-    ASSERT_TRUE (ports.openInput (0, *link));
-    ASSERT_TRUE (ports.openOutput (0));
-    pianoLink.pianoConnected = true;
-    pianoLink.sendingEnabled = true;
     recordClock.state = RecordClock::recording;
 
     constexpr int rounds = 500;
@@ -65,7 +53,5 @@ TEST (ThreadedDelivery, ReportsFromTheInputThreadAreParsedInOrderOnTheMessageThr
     EXPECT_EQ (pages.named ("note").size(), (size_t) rounds);
     EXPECT_GT (sentHere, 0);
 
-    link.reset();
     recordClock.state = 0;
-    resetSharedPianoState();
 }
