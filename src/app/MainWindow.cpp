@@ -106,6 +106,8 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
     logo = juce::Drawable::createFromImageData (EmbeddedResources::logo_png, (size_t) EmbeddedResources::logo_pngSize);
 
+    audioSynth = std::make_unique<AudioSynthesiserDemo_new>(); // its output opens and plays from now on
+
     modelLbl.setText (data.textNoPianoConnected, juce::dontSendNotification);
 
     midiInOut = std::make_unique<MidiInOut> (*ports);
@@ -148,6 +150,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
 
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
+    rhythmWindow.setSynth (audioSynth.get());
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
@@ -175,6 +178,7 @@ MainWindow::~MainWindow()
     recordWindow.stopThreads();
     educationWindow.stopThreads();
 
+    audioSynth.reset();
     midiInOut.reset();
     ports.reset();
     sidePanel.reset();
@@ -345,6 +349,7 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
     if (i < 0)
         return;
     chosenAudioOutput = names[i];
+    audioSynth->reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

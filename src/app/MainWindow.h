@@ -7,6 +7,7 @@
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
+#include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,6 +68,7 @@ public:
     USBchosewindow& connectionPage() { return usbPage; }
     juce::SidePanel* connectionPanel() { return sidePanel.get(); }
     Voicewindow& voice() { return voiceWindow; }
+    AudioSynthesiserDemo_new& drumSynth() { return *audioSynth; }
 
 private:
     void chooseAudioOutput (const juce::StringArray& names);
@@ -100,6 +102,9 @@ private:
     juce::Label captions[4];
     std::unique_ptr<juce::ImageButton> tabButtons[4];
     std::unique_ptr<juce::Drawable> background, logo;
+
+    // Last, so that its sound stops before anything else goes.
+    std::unique_ptr<AudioSynthesiserDemo_new> audioSynth;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MidiInOut;
+class AudioSynthesiserDemo_new;
 
 class StandInPage : public juce::Component, private juce::Button::Listener
 {
@@ -59,6 +60,8 @@ public:
     void stopRhythm() {}
     void stopAndReset() {}
     void stopThreads() {} // the rhythm and metronome thread
+    void setSynth (AudioSynthesiserDemo_new* s) { synth = s; }
+    AudioSynthesiserDemo_new* synth = nullptr;
 };
 
 class RecordWindow final : public StandInPage, public RecordPageTarget

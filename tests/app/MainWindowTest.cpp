@@ -65,6 +65,7 @@ TEST_F (WholeProgram, StartsOnTheConnectionPageAndReachesTheMainMenuWithThePiano
     EXPECT_EQ (main->connectionPanel()->getName(), "sliderwindow_usb");
     EXPECT_EQ (main->modelLabel().getText(), "NO PIANO CONNECTED");
     EXPECT_TRUE (main->connectionPage().isProbing());
+    EXPECT_EQ (main->drumSynth().synthAudioSource.synth.getNumVoices(), 40) << "the program's own sound is built, device or not";
 
     ASSERT_TRUE (pumpUntil ([this] { return identified(); })) << "the piano was not identified";
     EXPECT_TRUE (pumpUntil ([this] { return ! connectionPanelShowing(); }));
