@@ -2,6 +2,7 @@
 
 #include "EmbeddedResources.h"
 #include "app/MainWindow.h"
+#include "curves/VelocityCurveBanks.h"
 #include "link/MidiPorts.h"
 
 juce::Rectangle<int> pageContainerBounds (int width, int height, bool fullScreen)
@@ -23,6 +24,9 @@ juce::Rectangle<int> pageContainerBounds (int width, int height, bool fullScreen
 
 MainComponent::MainComponent (std::unique_ptr<MidiPorts> ports)
 {
+    // The touch curves start linear, once, before any page reads them.
+    velocityCurveBanks.makeLinear();
+
     setLookAndFeel (&style);
     juce::LookAndFeel::setDefaultLookAndFeel (&style);
     for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)

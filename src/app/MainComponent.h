@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Dataclass.h"
 #include "app/MyStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,6 +29,7 @@ public:
     MainWindow& pageContainer() { return *mainWindow; }
 
 private:
+    Dataclass data;
     MyStyle style;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<juce::Drawable> background;

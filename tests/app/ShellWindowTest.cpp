@@ -1,11 +1,13 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "curves/VelocityCurveBanks.h"
 #include "support/FakeMidiPorts.h"
 
 #include <gtest/gtest.h>
 
 TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
 {
+    resetSharedPianoState();
     auto window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<FakeMidiPorts>());
     EXPECT_EQ (window->getName(), "Bramwelton 1.02");
     EXPECT_TRUE (window->isVisible());
@@ -35,4 +37,14 @@ TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
     EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, window->getWidth(), window->getHeight()));
     EXPECT_EQ (content.pageContainer().getBounds(), content.getLocalBounds());
     EXPECT_EQ (content.pageContainer().getName(), "new component");
+
+    // The touch curves are linear from the start: entry i is i / 2.
+    for (int bank = 0; bank < 2; ++bank)
+    {
+        EXPECT_EQ (velocityCurveBanks.current[(size_t) bank], VelocityCurveBanks::linear());
+        EXPECT_EQ (velocityCurveBanks.reference[(size_t) bank], VelocityCurveBanks::linear());
+    }
+    EXPECT_EQ (VelocityCurveBanks::linear()[255], 127);
+    EXPECT_EQ (VelocityCurveBanks::linear()[1], 0);
+    resetSharedPianoState();
 }
