@@ -114,16 +114,16 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->owner = this;
 
     // pages, hidden
-    struct Named { juce::Component* page; const char* name; int height; };
+    struct Named { juce::Component* page; const char* name; };
     const Named pages[] = {
-        { &voiceWindow, "voicewindow", 730 }, { &rhythmWindow, "rhywindow", 730 }, { &recordWindow, "rhywindow", 725 },
-        { &educationWindow, "rhywindow", 725 }, { &globalWindow, "globalwindow", 730 }, { &aboutWindow, "settingwindow", 730 },
+        { &voiceWindow, "voicewindow" }, { &rhythmWindow, "rhywindow" }, { &recordWindow, "rhywindow" },
+        { &educationWindow, "rhywindow" }, { &globalWindow, "globalwindow" }, { &aboutWindow, "settingwindow" },
     };
     for (auto& n : pages)
     {
         addChildComponent (n.page);
         n.page->setName (n.name);
-        n.page->setSize (1080, n.height);
+        n.page->setSize (1080, 730);
     }
     usbPage.setName ("USBchosewindow");
     usbPage.setSize (1080, 800);
@@ -179,9 +179,9 @@ MainWindow::~MainWindow()
     educationWindow.stopThreads();
 
     audioSynth.reset();
-    midiInOut.reset();
-    ports.reset();
-    sidePanel.reset();
+    // The rest goes in reverse order of declaration: widgets, the output
+    // device manager, the link (its devices close), the About page, the
+    // panel, the connection page, then the pages.
 }
 
 juce::Component* MainWindow::getPage (int page)

@@ -330,13 +330,22 @@ void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
     queueFrame (d, (size_t) n);
 }
 
-void MidiInOut::queueFrame (const uint8_t* bytes, size_t size)
+void MidiInOut::queue (Pending item)
 {
     {
         const std::lock_guard<std::mutex> lock (pendingLock);
-        pending.push_back ({ false, std::vector<uint8_t> (bytes, bytes + size) });
+        // A device that floods the input while the message thread is busy
+        // loses what does not fit rather than growing memory without end.
+        if (pending.size() >= maxPending)
+            return;
+        pending.push_back (std::move (item));
     }
     triggerAsyncUpdate();
+}
+
+void MidiInOut::queueFrame (const uint8_t* bytes, size_t size)
+{
+    queue ({ false, std::vector<uint8_t> (bytes, bytes + size) });
 }
 
 void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
@@ -388,11 +397,7 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
             }
             else if (state == RecordClock::lessonPlayback && pressed)
             {
-                {
-                    const std::lock_guard<std::mutex> lock (pendingLock);
-                    pending.push_back ({ true, { d1 } });
-                }
-                triggerAsyncUpdate();
+                queue ({ true, { d1 } });
             }
             return;
         }
@@ -836,9 +841,11 @@ void MidiInOut::probeNewDevice()
 
     // The last listed input not asked before; only it goes into the table,
     // so every new device is asked in turn, one per probe.
+    const auto isTried = [this] (const juce::String& name)
+    { return std::any_of (tried.begin(), tried.end(), [&] (const juce::String& t) { return t.isNotEmpty() && t == name; }); };
     int input = -1;
     for (int i = inputs.size(); --i >= 0;)
-        if (std::find (tried.begin(), tried.end(), inputs[i]) == tried.end())
+        if (! isTried (inputs[i]))
         {
             input = i;
             break;
@@ -846,6 +853,9 @@ void MidiInOut::probeNewDevice()
     if (input < 0)
         return;
 
+    // Recorded before opening: an input that cannot be opened, or has no
+    // output of its name, would otherwise be chosen again every second and
+    // keep the devices listed before it from ever being asked.
     const auto name = inputs[input];
     tried[(size_t) triedSlot++] = name;
 

@@ -76,6 +76,7 @@ public:
     static constexpr int watchdogTicks = 50;
     static constexpr int reassemblyCapacity = 96;
     static constexpr int parseCapacity = 100;
+    static constexpr size_t maxPending = 4096; // messages waiting for the message thread
 
 private:
     void handleAsyncUpdate() override;
@@ -96,6 +97,8 @@ private:
     void parseFeatures (uint8_t command, const uint8_t* d, size_t size);
     void afterParse();
 
+    struct Pending;
+    void queue (Pending item);
     void queueFrame (const uint8_t* bytes, size_t size);
     void routeChannelMessage (const uint8_t* d, int n);
     void resetReassembly();

@@ -160,10 +160,12 @@ TEST_F (Handshake, ACatalogueThatStallsForFiftyTicksLosesThePiano)
     EXPECT_EQ (link->timerPeriod(), 0);
     EXPECT_TRUE (ports.openInputName().isEmpty()) << "nothing more comes from a lost piano";
 
-    // Nothing afterwards brings it back or crashes.
-    piano.stallAfter = -1;
-    piano.sendFrame (hex ("0E 00"));
+    // Nothing afterwards brings it back or crashes, not even an identity
+    // reply that was already on its way.
+    const auto reply = hex ("F0 MFR 32 0E 00 F7");
+    link->handleIncomingMidiMessage (nullptr, juce::MidiMessage (reply.data(), (int) reply.size()));
     pump();
+    EXPECT_FALSE (link->isHandshakeRunning());
     link->probeNewDevice();
     link->sendKey (60, 64);
     ticks (100);
@@ -360,6 +362,13 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     EXPECT_EQ (pianoCatalogue.styleCount, 0);
     from ("0E 08 01 01 00 41");        // 127: outside an empty list
     EXPECT_TRUE (pianoCatalogue.styleNames.empty());
+    from ("0E 05 00 01 48");           // 200 styles
+    from ("0E 08 01 01 00 41");        // style names count hi by 127: entry 127
+    from ("0E 08 01 00 7F 42");        // 0 x 127 + 127: entry 127 too
+    from ("0E 08 01 01 01 43");        // entry 128
+    EXPECT_EQ (pianoCatalogue.styleNames[127], "B");
+    EXPECT_EQ (pianoCatalogue.styleNames[128], "C");
+    EXPECT_EQ (pianoCatalogue.styleNames[126], "Style  127");
 
     from ("0E 0A 09 08");
     EXPECT_EQ (pianoParameters.curveCount, 5);
@@ -371,7 +380,13 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     EXPECT_EQ (pianoCatalogue.styleGroupCount, 1);
     EXPECT_TRUE (pianoCatalogue.styleGroupNames.empty());
 
-    from ("0E 0C 05 00 41");           // reverb name before the counts: appended
-    from ("0E 01");                    // too short: model name kept
-    EXPECT_EQ (pianoCatalogue.modelName, "");
+    from ("0E 0C 05 00 41");           // a reverb name before the counts is appended
+    EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "A" });
+    from ("0E 0B 02 01");              // the counts start both lists afresh
+    EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "Off" });
+
+    from ("0E 01 02 4C 56");
+    EXPECT_EQ (pianoCatalogue.modelName, "LV");
+    from ("0E 01");                    // no length byte: the model name stays
+    EXPECT_EQ (pianoCatalogue.modelName, "LV");
 }

@@ -25,6 +25,7 @@ const ReportCase reportCases[] = {
     { "split point", "02 01 29", 5, 40, { { "voice", 5, 40 } } },
     { "setting 70", "02 02 04", 70, 3, {} },
     { "main volume", "03 00 64", 6, 100, { { "ctrl", 6, 0xB3, 7, 100 }, { "voice", 6, 100 } } },
+    { "split volume", "03 01 11", 7, 17, { { "ctrl", 7, 0xB4, 7, 17 }, { "voice", 7, 17 } } },
     { "layer volume", "03 02 10", 8, 16, { { "ctrl", 8, 0xB5, 7, 16 }, { "voice", 8, 16 } } },
     { "setting 71", "03 03 05", 71, 5, {} },
     { "setting 79", "03 04 50", 79, 80, {} },
@@ -40,20 +41,29 @@ const ReportCase reportCases[] = {
     { "transpose", "08 00 34", 80, -12, { { "global", 80, -12 } } },
     { "main tuning", "08 01 00", 27, -64,
       { { "ctrl", 27, 0xB3, 101, 0 }, { "ctrl", 28, 0xB3, 100, 1 }, { "ctrl", 29, 0xB3, 6, 0 }, { "voice", 27, -64 } } },
+    { "split tuning", "08 02 41", 30, 1,
+      { { "ctrl", 30, 0xB4, 101, 0 }, { "ctrl", 31, 0xB4, 100, 1 }, { "ctrl", 32, 0xB4, 6, 0x41 }, { "voice", 30, 1 } } },
     { "layer tuning", "08 03 7F", 33, 63,
       { { "ctrl", 33, 0xB5, 101, 0 }, { "ctrl", 34, 0xB5, 100, 1 }, { "ctrl", 35, 0xB5, 6, 0x7F }, { "voice", 33, 63 } } },
     { "main octave", "08 04 3E", 21, -2, { { "voice", 21, -2 } } },
+    { "split octave", "08 05 42", 22, 2, { { "voice", 22, 2 } } },
+    { "layer octave", "08 06 3F", 23, -1, { { "voice", 23, -1 } } },
     { "main pan centre", "08 07 40", 24, 0, { { "ctrl", 24, 0xB3, 10, 64 }, { "voice", 24, 0 } } },
+    { "split pan", "08 08 50", 25, 16, { { "ctrl", 25, 0xB4, 10, 0x50 }, { "voice", 25, 16 } } },
     { "layer pan", "08 09 00", 26, -64, { { "ctrl", 26, 0xB5, 10, 0 }, { "voice", 26, -64 } } },
     { "selected curve", "08 0A 03", 84, 2, { { "global", 84, 2 } } },
     { "local control", "08 0B 01", 81, 1, { { "global", 81, 1 } } },
     { "reverb type", "09 00 02", 44, 2, { { "ctrl", 44, 0xB3, 80, 2 }, { "global", 44, 2 } } },
     { "chorus type", "09 01 01", 49, 1, { { "ctrl", 49, 0xB3, 81, 1 }, { "global", 49, 1 } } },
     { "reverb main", "09 02 20", 46, 32, { { "ctrl", 46, 0xB3, 91, 32 }, { "voice", 46, 32 } } },
+    { "chorus main", "09 03 1F", 51, 31, { { "ctrl", 51, 0xB3, 93, 31 }, { "voice", 51, 31 } } },
+    { "reverb split", "09 04 20", 47, 32, { { "ctrl", 47, 0xB4, 91, 32 }, { "voice", 47, 32 } } },
     { "chorus split", "09 05 21", 52, 33, { { "ctrl", 52, 0xB4, 93, 33 }, { "voice", 52, 33 } } },
     { "reverb layer", "09 06 22", 45, 34, { { "ctrl", 45, 0xB5, 91, 34 }, { "voice", 45, 34 } } },
     { "chorus layer", "09 07 23", 50, 35, { { "ctrl", 50, 0xB5, 93, 35 }, { "voice", 50, 35 } } },
     { "bass gain", "09 08 34", 54, -12, { { "ctrl", 54, 0xBF, 54, 0x34 }, { "global", 54, -12 } } },
+    { "treble gain", "09 09 4C", 56, 12, { { "ctrl", 56, 0xBF, 56, 0x4C }, { "global", 56, 12 } } },
+    { "bass frequency", "09 0A 10", 55, 16, { { "ctrl", 55, 0xBF, 55, 0x10 }, { "global", 55, 16 } } },
     { "treble frequency", "09 0B 5F", 57, 95, { { "ctrl", 57, 0xBF, 57, 0x5F }, { "global", 57, 95 } } },
     { "setting 77", "0B 00 07", 77, 7, {} },
     { "time signature 6/8", "0B 02 36", 76, 8, {} },
@@ -151,7 +161,8 @@ TEST_F (Reports, FeatureBytesGoIntoTheCatalogueInTheirOwnOrder)
 
 TEST_F (Reports, KeyEchoesPressTheOnScreenKeyboardOnChannel16)
 {
-    fromPiano (hex ("F0 MFR 32 11 27 40 F7"));
+    piano.sendKeyEcho (0x27, 0x40);
+    link->deliverPendingMessages();
     EXPECT_TRUE (pages.keyboard.isNoteOn (16, 60));
     fromPiano (hex ("F0 MFR 32 11 27 00 F7"));
     EXPECT_FALSE (pages.keyboard.isNoteOn (16, 60));

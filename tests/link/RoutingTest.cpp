@@ -61,6 +61,49 @@ TEST_F (Routing, PiecesAreHeldBackUntilTheFinalOne)
     EXPECT_EQ (pianoParameters.volumeMain, 0x11);
 }
 
+TEST_F (Routing, AJoinedFrameKeepsSeventeenBytesPerPiece)
+{
+    // Pieces larger than 17 bytes: the frame is cut at (pieces) x 17 bytes.
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"; // 40 characters
+    Bytes body { 0x0E, 0x04, (uint8_t) name.size(), 0x00, 0x01 };
+    body.insert (body.end(), name.begin(), name.end());
+    pianoCatalogue.voiceNames = { "a", "b" };
+    piano.sendInPieces (body, 25);
+    link->deliverPendingMessages();
+    // 2 pieces: 34 bytes, the header and the five bytes before the name leave 24 of it
+    EXPECT_EQ (pianoCatalogue.voiceNames[1], name.substr (0, 24));
+}
+
+TEST_F (Routing, AFrameFromAnotherMakerIsNotAcknowledgedDuringTheHandshake)
+{
+    fromPiano (hex ("F0 MFR 32 14 01 F7"));
+    ASSERT_TRUE (link->isHandshakeRunning());
+    sent();
+    piano.wrongHeader = true;
+    piano.sendReport (0x03, 0x00, 0x11);
+    link->deliverPendingMessages();
+    EXPECT_TRUE (sent().empty());
+    EXPECT_EQ (pianoParameters.volumeMain, 127);
+    piano.wrongHeader = false;
+    piano.sendReport (0x03, 0x00, 0x11);
+    link->deliverPendingMessages();
+    EXPECT_EQ (sent().size(), 1u);
+    EXPECT_EQ (pianoParameters.volumeMain, 0x11);
+}
+
+TEST_F (Routing, AFloodWaitingForTheMessageThreadIsBounded)
+{
+    for (int i = 0; i < 10000; ++i)
+        piano.sendReport (0x03, 0x00, i & 0x7F);
+    pages.take();
+    link->deliverPendingMessages();
+    EXPECT_EQ (pages.named ("voice").size(), MidiInOut::maxPending);
+    // and the link goes on working
+    piano.sendReport (0x03, 0x01, 0x22);
+    link->deliverPendingMessages();
+    EXPECT_EQ (pianoParameters.volumeSplit, 0x22);
+}
+
 TEST_F (Routing, ANoteBetweenPiecesIsRoutedAndLeavesTheReassemblyAlone)
 {
     recordClock.state = RecordClock::recording;

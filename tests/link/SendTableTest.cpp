@@ -188,6 +188,20 @@ TEST_F (SendGates, ModeIdsReplaceTheModeBitsInsteadOfAddingToThem)
     EXPECT_EQ (pianoParameters.chordOff, 1);
 }
 
+TEST_F (SendGates, SlotRowsSendTheStoredValueNotTheArgument)
+{
+    pianoParameters.id64 = 11;
+    pianoParameters.id66 = 12;
+    pianoParameters.id67 = 13;
+    pianoParameters.id68 = 14;
+    pianoParameters.id61 = 15;
+    pianoParameters.selectedCurve = 4;
+    for (ParameterId id : { 64, 66, 67, 68, 61, 65, 84 })
+        link->sendParameter (id, 99);
+    EXPECT_EQ (sent(), (std::vector<std::string> { frame ("05 00 0B"), frame ("05 01 0C"), frame ("05 05 0D"), frame ("05 06 0E"),
+                                                   frame ("05 07 0F"), frame ("05 00 00"), frame ("08 0A 05") }));
+}
+
 TEST_F (SendGates, Setting60IsClearedAfterSendingUnlessSetting66IsSet)
 {
     pianoParameters.id60 = 5;

@@ -51,7 +51,11 @@ TEST_F (ThreadedDelivery, ReportsFromTheInputThreadAreParsedInOrderOnTheMessageT
             EXPECT_EQ (c.b, (expected++) & 0x7F);
     EXPECT_EQ (expected, rounds);
     EXPECT_EQ (pages.named ("note").size(), (size_t) rounds);
-    EXPECT_GT (sentHere, 0);
+    // Every frame sent from the message thread meanwhile reached the piano whole.
+    const auto frames = piano.received();
+    ASSERT_EQ ((int) frames.size(), sentHere);
+    for (int i = 0; i < sentHere; ++i)
+        EXPECT_EQ (frames[(size_t) i], (Bytes { 0xF0, 0x7D, 0x42, 0x57, 0x32, 0x08, 0x07, (uint8_t) (64 + i % 10), 0xF7 }));
 
     recordClock.state = 0;
 }

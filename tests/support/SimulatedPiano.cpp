@@ -67,15 +67,6 @@ std::vector<Bytes> SimulatedPiano::received() const
     return log;
 }
 
-std::vector<Bytes> SimulatedPiano::receivedSysEx() const
-{
-    std::vector<Bytes> out;
-    for (auto& m : received())
-        if (! m.empty() && m[0] == 0xF0)
-            out.push_back (m);
-    return out;
-}
-
 int SimulatedPiano::countReceived (const Bytes& exact) const
 {
     const auto all = received();

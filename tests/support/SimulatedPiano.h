@@ -22,7 +22,6 @@ public:
 
     // ---- what the program sent (any thread)
     std::vector<Bytes> received() const;
-    std::vector<Bytes> receivedSysEx() const;
     int countReceived (const Bytes& exact) const;
     void clearReceived();
 
