@@ -505,11 +505,24 @@ def style_file(hits, part, bpm, where, stem):
             + drum_track(events, end_tick, f'{stem}{part} drums'.encode('ascii')))
 
 
-def main():
+def files_cmake(names):
+    lines = ['# Made by tools/make_rhythm_styles.py: A, fill, B and ending of each style,\n',
+             '# in the order of the style buttons.\n',
+             'list(APPEND BRAMWELTON_RESOURCES\n']
+    lines += [f'    ${{BRAMWELTON_DIR}}/resources/styles/{name}\n' for name in names]
+    lines.append(')\n')
+    return ''.join(lines).encode('ascii')
+
+
+def main(argv):
+    # --check: write nothing, and fail when a committed file differs from
+    # what this script makes.
+    check = '--check' in argv[1:]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = os.path.join(root, 'resources', 'styles')
     os.makedirs(out_dir, exist_ok=True)
 
+    outputs = {}
     names = []
     for label, stem, bpm, make in STYLES:
         a, fill, b, ending = make()
@@ -518,21 +531,30 @@ def main():
             raise ValueError(f'{label}: B must be busier than A')
         for part in PARTS:
             name = f'{stem}{part}.mid'
-            data = style_file(notes[part], part, bpm, f'{label} {part}', stem)
-            with open(os.path.join(out_dir, name), 'wb') as f:
-                f.write(data)
+            outputs[name] = style_file(notes[part], part, bpm, f'{label} {part}', stem)
             names.append(name)
+    outputs['files.cmake'] = files_cmake(names)
 
-    with open(os.path.join(out_dir, 'files.cmake'), 'w', encoding='ascii') as f:
-        f.write('# Made by tools/make_rhythm_styles.py: A, fill, B and ending of each style,\n')
-        f.write('# in the order of the style buttons.\n')
-        f.write('list(APPEND BRAMWELTON_RESOURCES\n')
-        for name in names:
-            f.write(f'    ${{BRAMWELTON_DIR}}/resources/styles/{name}\n')
-        f.write(')\n')
-    print(f'wrote {len(names)} style files to {out_dir}')
+    differing = []
+    for name, data in outputs.items():
+        path = os.path.join(out_dir, name)
+        if check:
+            try:
+                with open(path, 'rb') as f:
+                    if f.read() != data:
+                        differing.append(name)
+            except OSError:
+                differing.append(name)
+        else:
+            with open(path, 'wb') as f:
+                f.write(data)
+    if differing:
+        print('differ from what this script makes: ' + ', '.join(differing))
+        return 1
+    if not check:
+        print(f'wrote {len(names)} style files to {out_dir}')
     return 0
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

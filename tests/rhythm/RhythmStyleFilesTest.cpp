@@ -272,7 +272,6 @@ TEST (RhythmStyleFiles, PatternLengths)
                 // One to four bars, ending on a hit on a beat with the kick and
                 // a cymbal, after which only the releases follow.
                 const uint32_t bars = lastHit / kBar + 1;
-                EXPECT_GE (bars, 1u);
                 EXPECT_LE (bars, 4u);
                 EXPECT_EQ (lastHit % 120, 0u);
                 EXPECT_LT (lastEvent, bars * kBar);

@@ -19,3 +19,7 @@ add_test(NAME rhythm_midi_differential
     COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tests/rhythm/midi_differential.py
             $<TARGET_FILE:bramwelton_midi_dump> ${BRAMWELTON_DIR}/resources/styles)
 set_tests_properties(rhythm_midi_differential PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The committed style files are what the script makes.
+add_test(NAME rhythm.style_files_match_generator
+    COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tools/make_rhythm_styles.py --check)

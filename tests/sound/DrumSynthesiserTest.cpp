@@ -150,26 +150,29 @@ TEST_P (DrumSynthesiserAtRate, FortyOneLongNotesTakeOverTheOldestVoice)
     auto* device = soundtest::offlineDevice (*demo);
     ASSERT_NE (device, nullptr);
 
+    // 40 held notes fill every voice, the oldest first.
     const int longNotes[] = { 49, 53, 59, 55, 51 };
-    juce::SynthesiserVoice* first = nullptr;
+    std::vector<juce::SynthesiserVoice*> started;
     for (int i = 0; i < 40; ++i)
     {
         synth.noteOn (16, longNotes[i % 5], 1.0f);
         device->render (64);
         ASSERT_EQ (activeVoices (synth), i + 1);
-        if (i == 0)
-            for (int v = 0; v < synth.getNumVoices(); ++v)
-                if (synth.getVoice (v)->isVoiceActive())
-                    first = synth.getVoice (v);
+        for (int v = 0; v < synth.getNumVoices(); ++v)
+            if (auto* voice = synth.getVoice (v); voice->isVoiceActive()
+                && std::find (started.begin(), started.end(), voice) == started.end())
+                started.push_back (voice);
     }
-    ASSERT_NE (first, nullptr);
+    ASSERT_EQ (started.size(), 40u);
 
-    synth.noteOn (16, 49, 1.0f);
+    // A new pitch takes the oldest voice that does not hold the lowest (49)
+    // or the highest (59) note: the second one started, playing 53.
+    synth.noteOn (16, 46, 1.0f);
     EXPECT_EQ (activeVoices (synth), 40);
-    EXPECT_TRUE (first->isKeyDown());
-    EXPECT_EQ (first->getCurrentlyPlayingNote(), 49);
-    for (int v = 0; v < synth.getNumVoices(); ++v)
-        EXPECT_FALSE (first->wasStartedBefore (*synth.getVoice (v))) << "voice " << v << " is newer than the taken one";
+    EXPECT_EQ (started[1]->getCurrentlyPlayingNote(), 46);
+    EXPECT_EQ (started[0]->getCurrentlyPlayingNote(), 49);
+    for (size_t i = 2; i < started.size(); ++i)
+        EXPECT_EQ (started[i]->getCurrentlyPlayingNote(), longNotes[i % 5]) << "voice started " << i;
     EXPECT_TRUE (soundtest::anyNonZero (device->render (256), 0, 256));
 }
 
