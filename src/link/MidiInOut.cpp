@@ -292,7 +292,8 @@ void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
         // its F0) and keep the rest.
         const int from = chunkCount == 0 ? 0 : 1;
         const int count = n - 3 - from;
-        if (count < 0 || count > reassemblyCapacity - writePosition)
+        // Empty pieces would otherwise count up without end.
+        if (count < 0 || count > reassemblyCapacity - writePosition || chunkCount >= reassemblyCapacity)
         {
             resetReassembly();
             return;

@@ -140,6 +140,9 @@ TEST_F (Routing, HostileSysExIsDroppedWithoutHarm)
     // a final piece whose joined header is not the piano's
     fromPiano (hex ("F0 43 00 00 00 00 55 7E F7"));
     fromPiano (hex ("F0 00 F7"));
+    // endless empty pieces
+    for (int i = 0; i < 500; ++i)
+        fromPiano (hex ("F0 55 7E"));
     // pieces without a frame around them
     fromPiano (hex ("55 7E"));
     fromPiano (hex ("F0 55 7E"));
