@@ -144,9 +144,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
 
     rebuildConnectionPanel();
     setSize (1080, 800);
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
-        page->setNoPianoCoverVisible (false);
+    setNoPianoCovers (false);
 
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
@@ -210,6 +208,13 @@ void MainWindow::rebuildConnectionPanel()
     addChildComponent (*sidePanel);
     if (wasShowing)
         sidePanel->showOrHide (true);
+}
+
+void MainWindow::setNoPianoCovers (bool shown)
+{
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+                               (StandInPage*) &globalWindow })
+        page->setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)
@@ -336,9 +341,8 @@ void MainWindow::timerCallback()
     }
 
     const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
-    if (audioOutputsPolled && names.size() == lastAudioOutputs.size())
+    if (names.size() == lastAudioOutputs.size())
         return;
-    audioOutputsPolled = true;
     lastAudioOutputs = names;
     chooseAudioOutput (names);
 }
@@ -356,9 +360,7 @@ void MainWindow::onPianoIdentified()
 {
     showConnectionPanel (false);
     modelLbl.setText (juce::String (pianoCatalogue.modelName), juce::dontSendNotification);
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
-        page->setNoPianoCoverVisible (false);
+    setNoPianoCovers (false);
     connectionBtn.setVisible (false);
 
     if (juce::String (pianoCatalogue.modelName).contains ("Lumivelle 500"))
@@ -374,16 +376,13 @@ void MainWindow::onPianoIdentified()
     const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
     chooseAudioOutput (names);
     lastAudioOutputs = names;
-    audioOutputsPolled = true;
     resized();
 }
 
 void MainWindow::showDisconnected()
 {
     modelLbl.setText (data.textNoPianoConnected, juce::dontSendNotification);
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
-        page->setNoPianoCoverVisible (true);
+    setNoPianoCovers (true);
     for (int p = 0; p < 6; ++p)
         getPage (p)->setVisible (false);
     for (int i = 0; i < 4; ++i)

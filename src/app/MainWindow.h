@@ -72,6 +72,7 @@ public:
 
 private:
     void chooseAudioOutput (const juce::StringArray& names);
+    void setNoPianoCovers (bool shown);
     void rebuildConnectionPanel();
 
     Dataclass data;
@@ -90,8 +91,7 @@ private:
     std::unique_ptr<MidiInOut> midiInOut;
 
     juce::AudioDeviceManager outputDevices;
-    juce::StringArray lastAudioOutputs;
-    bool audioOutputsPolled = false;
+    juce::StringArray lastAudioOutputs; // empty until the first poll that sees a change
 
     juce::Label messageLbl { "new label" };
     juce::ImageButton bluetoothBtn { "new button" };

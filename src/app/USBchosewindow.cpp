@@ -91,7 +91,9 @@ juce::String USBchosewindow::loadingText (int count)
     int percent = (int) (p * 100.0f);
     if (percent >= 100)
         percent = 99;
-    return Dataclass().textLoading + juce::String::formatted ("......%d", percent) + "%";
+    // Called for every catalogue frame: the text is taken from the table once.
+    static const juce::String loading = Dataclass().textLoading;
+    return loading + juce::String::formatted ("......%d", percent) + "%";
 }
 
 double USBchosewindow::loadingProgress (int count)
