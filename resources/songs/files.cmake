@@ -1,0 +1,14 @@
+# Made by tools/make_lesson_songs.py from tools/lessons/*.abc: the lesson
+# songs in lesson order.
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/songs/lesson001.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson002.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson003.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson004.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson005.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson006.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson007.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson008.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson009.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson010.mid
+)
