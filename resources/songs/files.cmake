@@ -11,4 +11,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson008.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson009.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson010.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson011.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson012.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson013.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson014.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson015.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson016.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson017.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson018.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson019.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson020.mid
 )

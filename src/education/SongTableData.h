@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 10;
+constexpr int kSongCount = 20;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -46,5 +46,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson009_mid, EmbeddedResources::lesson009_midSize },
     { 10, 0, "When the Saints Go Marching In", "Trad.", "C major", 4, 4, 120, 16,
       &EmbeddedResources::lesson010_mid, EmbeddedResources::lesson010_midSize },
+    { 11, 1, "Twinkle, Twinkle, Little Star", "Trad.", "C major", 4, 4, 100, 12,
+      &EmbeddedResources::lesson011_mid, EmbeddedResources::lesson011_midSize },
+    { 12, 1, "London Bridge", "Trad.", "C major", 4, 4, 100, 8,
+      &EmbeddedResources::lesson012_mid, EmbeddedResources::lesson012_midSize },
+    { 13, 1, "This Old Man", "Trad.", "C major", 4, 4, 100, 8,
+      &EmbeddedResources::lesson013_mid, EmbeddedResources::lesson013_midSize },
+    { 14, 1, "Michael, Row the Boat Ashore", "Trad.", "C major", 4, 4, 100, 8,
+      &EmbeddedResources::lesson014_mid, EmbeddedResources::lesson014_midSize },
+    { 15, 1, "Camptown Races", "Stephen Foster (1826-1864)", "C major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson015_mid, EmbeddedResources::lesson015_midSize },
+    { 16, 1, "Old MacDonald Had a Farm", "Trad.", "G major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson016_mid, EmbeddedResources::lesson016_midSize },
+    { 17, 1, "Yankee Doodle", "Trad.", "G major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson017_mid, EmbeddedResources::lesson017_midSize },
+    { 18, 1, "Skip to My Lou", "Trad.", "G major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson018_mid, EmbeddedResources::lesson018_midSize },
+    { 19, 1, "Aura Lee", "George R. Poulton (1828-1867)", "G major", 4, 4, 96, 16,
+      &EmbeddedResources::lesson019_mid, EmbeddedResources::lesson019_midSize },
+    { 20, 1, "Good King Wenceslas", "Trad.", "G major", 4, 4, 120, 16,
+      &EmbeddedResources::lesson020_mid, EmbeddedResources::lesson020_midSize },
 };
 } // namespace songtable
