@@ -21,4 +21,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson018.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson019.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson020.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson021.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson022.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson023.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson024.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson025.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson026.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson027.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson028.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson029.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson030.mid
 )

@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 20;
+constexpr int kSongCount = 30;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -66,5 +66,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson019_mid, EmbeddedResources::lesson019_midSize },
     { 20, 1, "Good King Wenceslas", "Trad.", "G major", 4, 4, 120, 16,
       &EmbeddedResources::lesson020_mid, EmbeddedResources::lesson020_midSize },
+    { 21, 2, "Frere Jacques", "Trad.", "C major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson021_mid, EmbeddedResources::lesson021_midSize },
+    { 22, 2, "The Muffin Man", "Trad.", "C major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson022_mid, EmbeddedResources::lesson022_midSize },
+    { 23, 2, "Alouette", "Trad.", "C major", 4, 4, 100, 8,
+      &EmbeddedResources::lesson023_mid, EmbeddedResources::lesson023_midSize },
+    { 24, 2, "Oh! Susanna", "Stephen Foster (1826-1864)", "C major", 4, 4, 120, 16,
+      &EmbeddedResources::lesson024_mid, EmbeddedResources::lesson024_midSize },
+    { 25, 2, "Row, Row, Row Your Boat", "Trad.", "C major", 6, 8, 160, 8,
+      &EmbeddedResources::lesson025_mid, EmbeddedResources::lesson025_midSize },
+    { 26, 2, "Pop Goes the Weasel", "Trad.", "C major", 6, 8, 160, 8,
+      &EmbeddedResources::lesson026_mid, EmbeddedResources::lesson026_midSize },
+    { 27, 2, "Sur le Pont d'Avignon", "Trad.", "C major", 2, 4, 100, 16,
+      &EmbeddedResources::lesson027_mid, EmbeddedResources::lesson027_midSize },
+    { 28, 2, "Polly Wolly Doodle", "Trad.", "G major", 2, 4, 100, 16,
+      &EmbeddedResources::lesson028_mid, EmbeddedResources::lesson028_midSize },
+    { 29, 2, "Bingo", "Trad.", "G major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson029_mid, EmbeddedResources::lesson029_midSize },
+    { 30, 2, "The Farmer in the Dell", "Trad.", "C major", 6, 8, 160, 9,
+      &EmbeddedResources::lesson030_mid, EmbeddedResources::lesson030_midSize },
 };
 } // namespace songtable
