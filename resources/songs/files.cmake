@@ -31,4 +31,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson028.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson029.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson030.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson031.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson032.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson033.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson034.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson035.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson036.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson037.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson038.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson039.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson040.mid
 )

@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 30;
+constexpr int kSongCount = 40;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -86,5 +86,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson029_mid, EmbeddedResources::lesson029_midSize },
     { 30, 2, "The Farmer in the Dell", "Trad.", "C major", 6, 8, 160, 9,
       &EmbeddedResources::lesson030_mid, EmbeddedResources::lesson030_midSize },
+    { 31, 3, "Did You Ever See a Lassie", "Trad.", "F major", 3, 4, 120, 16,
+      &EmbeddedResources::lesson031_mid, EmbeddedResources::lesson031_midSize },
+    { 32, 3, "Clementine", "Trad.", "F major", 3, 4, 120, 16,
+      &EmbeddedResources::lesson032_mid, EmbeddedResources::lesson032_midSize },
+    { 33, 3, "Jolly Old Saint Nicholas", "Trad.", "F major", 4, 4, 120, 16,
+      &EmbeddedResources::lesson033_mid, EmbeddedResources::lesson033_midSize },
+    { 34, 3, "Auld Lang Syne", "Trad.", "F major", 4, 4, 100, 17,
+      &EmbeddedResources::lesson034_mid, EmbeddedResources::lesson034_midSize },
+    { 35, 3, "Sakura", "Trad.", "A minor", 4, 4, 80, 14,
+      &EmbeddedResources::lesson035_mid, EmbeddedResources::lesson035_midSize },
+    { 36, 3, "My Bonnie Lies over the Ocean", "Trad.", "G major", 3, 4, 120, 17,
+      &EmbeddedResources::lesson036_mid, EmbeddedResources::lesson036_midSize },
+    { 37, 3, "Home on the Range", "Daniel E. Kelley (1843-1905)", "F major", 3, 4, 120, 17,
+      &EmbeddedResources::lesson037_mid, EmbeddedResources::lesson037_midSize },
+    { 38, 3, "Amazing Grace", "Trad.", "F major", 3, 4, 96, 17,
+      &EmbeddedResources::lesson038_mid, EmbeddedResources::lesson038_midSize },
+    { 39, 3, "Brahms' Lullaby", "Johannes Brahms (1833-1897)", "F major", 3, 4, 96, 21,
+      &EmbeddedResources::lesson039_mid, EmbeddedResources::lesson039_midSize },
+    { 40, 3, "The Blue Danube", "Johann Strauss II (1825-1899)", "C major", 3, 4, 150, 29,
+      &EmbeddedResources::lesson040_mid, EmbeddedResources::lesson040_midSize },
 };
 } // namespace songtable
