@@ -41,4 +41,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson038.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson039.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson040.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson041.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson042.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson043.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson044.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson045.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson046.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson047.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson048.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson049.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson050.mid
 )

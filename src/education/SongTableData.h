@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 40;
+constexpr int kSongCount = 50;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -106,5 +106,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson039_mid, EmbeddedResources::lesson039_midSize },
     { 40, 3, "The Blue Danube", "Johann Strauss II (1825-1899)", "C major", 3, 4, 150, 29,
       &EmbeddedResources::lesson040_mid, EmbeddedResources::lesson040_midSize },
+    { 41, 4, "Good Night, Ladies", "Trad.", "C major", 4, 4, 100, 13,
+      &EmbeddedResources::lesson041_mid, EmbeddedResources::lesson041_midSize },
+    { 42, 4, "Surprise Symphony Theme", "Joseph Haydn (1732-1809)", "C major", 2, 4, 100, 16,
+      &EmbeddedResources::lesson042_mid, EmbeddedResources::lesson042_midSize },
+    { 43, 4, "God Save the King", "Trad.", "G major", 3, 4, 96, 14,
+      &EmbeddedResources::lesson043_mid, EmbeddedResources::lesson043_midSize },
+    { 44, 4, "Old Folks at Home", "Stephen Foster (1826-1864)", "C major", 4, 4, 96, 12,
+      &EmbeddedResources::lesson044_mid, EmbeddedResources::lesson044_midSize },
+    { 45, 4, "Deck the Halls", "Trad.", "F major", 4, 4, 120, 16,
+      &EmbeddedResources::lesson045_mid, EmbeddedResources::lesson045_midSize },
+    { 46, 4, "Battle Hymn of the Republic", "William Steffe (1830-1890)", "F major", 4, 4, 100, 17,
+      &EmbeddedResources::lesson046_mid, EmbeddedResources::lesson046_midSize },
+    { 47, 4, "What Shall We Do with the Drunken Sailor", "Trad.", "A minor", 4, 4, 120, 16,
+      &EmbeddedResources::lesson047_mid, EmbeddedResources::lesson047_midSize },
+    { 48, 4, "Korobeiniki", "Trad.", "A minor", 4, 4, 120, 16,
+      &EmbeddedResources::lesson048_mid, EmbeddedResources::lesson048_midSize },
+    { 49, 4, "Can-Can", "Jacques Offenbach (1819-1880)", "C major", 2, 4, 120, 16,
+      &EmbeddedResources::lesson049_mid, EmbeddedResources::lesson049_midSize },
+    { 50, 4, "O Christmas Tree", "Trad.", "F major", 3, 4, 100, 17,
+      &EmbeddedResources::lesson050_mid, EmbeddedResources::lesson050_midSize },
 };
 } // namespace songtable

@@ -104,7 +104,9 @@ def theirs(abc_path, number, out_dir):
         if len(tracks) != 2:
             raise ValueError(f'abc2midi wrote {len(tracks)} tracks with notes')
         voices = {'R': tracks[0], 'L': tracks[1]}
-    return {hand: notes_of(track, ticks_per_whole, 64) for hand, track in voices.items()}
+    # abc2midi starts a note a tick late and spreads a chord over a few ticks;
+    # every onset and end of ours lies on a 1/32 of a whole note.
+    return {hand: notes_of(track, ticks_per_whole, 32) for hand, track in voices.items()}
 
 
 def main():
