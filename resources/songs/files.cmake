@@ -51,4 +51,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson048.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson049.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson050.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson051.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson052.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson053.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson054.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson055.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson056.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson057.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson058.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson059.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson060.mid
 )

@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 50;
+constexpr int kSongCount = 60;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -126,5 +126,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson049_mid, EmbeddedResources::lesson049_midSize },
     { 50, 4, "O Christmas Tree", "Trad.", "F major", 3, 4, 100, 17,
       &EmbeddedResources::lesson050_mid, EmbeddedResources::lesson050_midSize },
+    { 51, 5, "Three Blind Mice", "Trad.", "C major", 6, 8, 160, 16,
+      &EmbeddedResources::lesson051_mid, EmbeddedResources::lesson051_midSize },
+    { 52, 5, "Morning Mood", "Edvard Grieg (1843-1907)", "C major", 6, 8, 160, 8,
+      &EmbeddedResources::lesson052_mid, EmbeddedResources::lesson052_midSize },
+    { 53, 5, "America the Beautiful", "Samuel A. Ward (1847-1903)", "G major", 4, 4, 100, 17,
+      &EmbeddedResources::lesson053_mid, EmbeddedResources::lesson053_midSize },
+    { 54, 5, "Greensleeves", "Trad.", "A minor", 6, 8, 150, 17,
+      &EmbeddedResources::lesson054_mid, EmbeddedResources::lesson054_midSize },
+    { 55, 5, "Eine kleine Nachtmusik", "Wolfgang Amadeus Mozart (1756-1791)", "G major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson055_mid, EmbeddedResources::lesson055_midSize },
+    { 56, 5, "Sonata facile", "Wolfgang Amadeus Mozart (1756-1791)", "C major", 4, 4, 100, 8,
+      &EmbeddedResources::lesson056_mid, EmbeddedResources::lesson056_midSize },
+    { 57, 5, "We Three Kings", "John Henry Hopkins Jr. (1820-1891)", "A minor", 3, 8, 150, 15,
+      &EmbeddedResources::lesson057_mid, EmbeddedResources::lesson057_midSize },
+    { 58, 5, "Ding Dong Merrily on High", "Jehan Tabourot (1520-1595)", "G major", 4, 4, 120, 14,
+      &EmbeddedResources::lesson058_mid, EmbeddedResources::lesson058_midSize },
+    { 59, 5, "Canon", "Johann Pachelbel (1653-1706)", "C major", 4, 4, 100, 14,
+      &EmbeddedResources::lesson059_mid, EmbeddedResources::lesson059_midSize },
+    { 60, 5, "Sonatina in C, Op. 36 No. 1", "Muzio Clementi (1752-1832)", "C major", 4, 4, 120, 8,
+      &EmbeddedResources::lesson060_mid, EmbeddedResources::lesson060_midSize },
 };
 } // namespace songtable
