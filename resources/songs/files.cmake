@@ -61,4 +61,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson058.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson059.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson060.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson061.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson062.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson063.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson064.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson065.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson066.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson067.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson068.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson069.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson070.mid
 )

@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 60;
+constexpr int kSongCount = 70;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -146,5 +146,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson059_mid, EmbeddedResources::lesson059_midSize },
     { 60, 5, "Sonatina in C, Op. 36 No. 1", "Muzio Clementi (1752-1832)", "C major", 4, 4, 120, 8,
       &EmbeddedResources::lesson060_mid, EmbeddedResources::lesson060_midSize },
+    { 61, 6, "Minuet in G", "Christian Petzold (1677-1733)", "G major", 3, 4, 120, 16,
+      &EmbeddedResources::lesson061_mid, EmbeddedResources::lesson061_midSize },
+    { 62, 6, "Spring from The Four Seasons", "Antonio Vivaldi (1678-1741)", "C major", 4, 4, 100, 9,
+      &EmbeddedResources::lesson062_mid, EmbeddedResources::lesson062_midSize },
+    { 63, 6, "Jesu, Joy of Man's Desiring", "Johann Sebastian Bach (1685-1750)", "G major", 3, 8, 160, 21,
+      &EmbeddedResources::lesson063_mid, EmbeddedResources::lesson063_midSize },
+    { 64, 6, "O Come, All Ye Faithful", "John Francis Wade (1711-1786)", "G major", 4, 4, 100, 22,
+      &EmbeddedResources::lesson064_mid, EmbeddedResources::lesson064_midSize },
+    { 65, 6, "God Rest Ye Merry, Gentlemen", "Trad.", "G minor", 4, 4, 120, 17,
+      &EmbeddedResources::lesson065_mid, EmbeddedResources::lesson065_midSize },
+    { 66, 6, "Angels We Have Heard on High", "Trad.", "F major", 4, 4, 120, 20,
+      &EmbeddedResources::lesson066_mid, EmbeddedResources::lesson066_midSize },
+    { 67, 6, "Old Hundredth", "Louis Bourgeois (c. 1510-1561)", "G major", 4, 4, 100, 12,
+      &EmbeddedResources::lesson067_mid, EmbeddedResources::lesson067_midSize },
+    { 68, 6, "Joy to the World", "Lowell Mason (1792-1872)", "C major", 4, 4, 100, 17,
+      &EmbeddedResources::lesson068_mid, EmbeddedResources::lesson068_midSize },
+    { 69, 6, "The First Nowell", "Trad.", "C major", 3, 4, 120, 33,
+      &EmbeddedResources::lesson069_mid, EmbeddedResources::lesson069_midSize },
+    { 70, 6, "We Wish You a Merry Christmas", "Trad.", "G major", 3, 4, 125, 17,
+      &EmbeddedResources::lesson070_mid, EmbeddedResources::lesson070_midSize },
 };
 } // namespace songtable
