@@ -71,4 +71,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson068.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson069.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson070.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson071.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson072.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson073.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson074.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson075.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson076.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson077.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson078.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson079.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson080.mid
 )

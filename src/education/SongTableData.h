@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 70;
+constexpr int kSongCount = 80;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -166,5 +166,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson069_mid, EmbeddedResources::lesson069_midSize },
     { 70, 6, "We Wish You a Merry Christmas", "Trad.", "G major", 3, 4, 125, 17,
       &EmbeddedResources::lesson070_mid, EmbeddedResources::lesson070_midSize },
+    { 71, 7, "Emperor's Hymn", "Joseph Haydn (1732-1809)", "G major", 4, 4, 96, 16,
+      &EmbeddedResources::lesson071_mid, EmbeddedResources::lesson071_midSize },
+    { 72, 7, "Ah, vous dirai-je, Maman", "Wolfgang Amadeus Mozart (1756-1791)", "C major", 2, 4, 100, 24,
+      &EmbeddedResources::lesson072_mid, EmbeddedResources::lesson072_midSize },
+    { 73, 7, "Symphony No. 40", "Wolfgang Amadeus Mozart (1756-1791)", "G minor", 4, 4, 120, 9,
+      &EmbeddedResources::lesson073_mid, EmbeddedResources::lesson073_midSize },
+    { 74, 7, "Rondo alla Turca", "Wolfgang Amadeus Mozart (1756-1791)", "A minor", 2, 4, 100, 17,
+      &EmbeddedResources::lesson074_mid, EmbeddedResources::lesson074_midSize },
+    { 75, 7, "F\xc3""\xbc""r Elise", "Ludwig van Beethoven (1770-1827)", "A minor", 3, 8, 120, 17,
+      &EmbeddedResources::lesson075_mid, EmbeddedResources::lesson075_midSize },
+    { 76, 7, "Symphony No. 5", "Ludwig van Beethoven (1770-1827)", "A minor", 2, 4, 100, 16,
+      &EmbeddedResources::lesson076_mid, EmbeddedResources::lesson076_midSize },
+    { 77, 7, "Piano Sonata in A, K. 331", "Wolfgang Amadeus Mozart (1756-1791)", "G major", 6, 8, 150, 8,
+      &EmbeddedResources::lesson077_mid, EmbeddedResources::lesson077_midSize },
+    { 78, 7, "William Tell Overture", "Gioachino Rossini (1792-1868)", "C major", 2, 4, 120, 8,
+      &EmbeddedResources::lesson078_mid, EmbeddedResources::lesson078_midSize },
+    { 79, 7, "The Star-Spangled Banner", "John Stafford Smith (1750-1836)", "B\xe2""\x99""\xad"" major", 3, 4, 96, 17,
+      &EmbeddedResources::lesson079_mid, EmbeddedResources::lesson079_midSize },
+    { 80, 7, "La Marseillaise", "Claude Joseph Rouget de Lisle (1760-1836)", "G major", 4, 4, 100, 12,
+      &EmbeddedResources::lesson080_mid, EmbeddedResources::lesson080_midSize },
 };
 } // namespace songtable
