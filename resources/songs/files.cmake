@@ -81,4 +81,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson078.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson079.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson080.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson081.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson082.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson083.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson084.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson085.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson086.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson087.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson088.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson089.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson090.mid
 )

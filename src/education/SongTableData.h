@@ -23,7 +23,7 @@ struct SongTableEntry
     int size;
 };
 
-constexpr int kSongCount = 80;
+constexpr int kSongCount = 90;
 
 inline constexpr SongTableEntry kSongTableData[kSongCount] = {
     { 1, 0, "Hot Cross Buns", "Trad.", "C major", 4, 4, 100, 8,
@@ -186,5 +186,25 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson079_mid, EmbeddedResources::lesson079_midSize },
     { 80, 7, "La Marseillaise", "Claude Joseph Rouget de Lisle (1760-1836)", "G major", 4, 4, 100, 12,
       &EmbeddedResources::lesson080_mid, EmbeddedResources::lesson080_midSize },
+    { 81, 8, "In the Hall of the Mountain King", "Edvard Grieg (1843-1907)", "A minor", 4, 4, 120, 17,
+      &EmbeddedResources::lesson081_mid, EmbeddedResources::lesson081_midSize },
+    { 82, 8, "Swan Lake", "Pyotr Ilyich Tchaikovsky (1840-1893)", "A minor", 4, 4, 80, 12,
+      &EmbeddedResources::lesson082_mid, EmbeddedResources::lesson082_midSize },
+    { 83, 8, "Funeral March", "Frederic Chopin (1810-1849)", "A minor", 4, 4, 80, 11,
+      &EmbeddedResources::lesson083_mid, EmbeddedResources::lesson083_midSize },
+    { 84, 8, "The Moldau", "Bedrich Smetana (1824-1884)", "A minor", 6, 8, 160, 16,
+      &EmbeddedResources::lesson084_mid, EmbeddedResources::lesson084_midSize },
+    { 85, 8, "Waves of the Danube", "Iosif Ivanovici (1845-1902)", "A minor", 3, 4, 150, 18,
+      &EmbeddedResources::lesson085_mid, EmbeddedResources::lesson085_midSize },
+    { 86, 8, "Gymnopedie No. 1", "Erik Satie (1866-1925)", "C major", 3, 4, 80, 16,
+      &EmbeddedResources::lesson086_mid, EmbeddedResources::lesson086_midSize },
+    { 87, 8, "Bridal Chorus", "Richard Wagner (1813-1883)", "B\xe2""\x99""\xad"" major", 4, 4, 96, 14,
+      &EmbeddedResources::lesson087_mid, EmbeddedResources::lesson087_midSize },
+    { 88, 8, "Hark! The Herald Angels Sing", "Felix Mendelssohn (1809-1847)", "G major", 4, 4, 100, 18,
+      &EmbeddedResources::lesson088_mid, EmbeddedResources::lesson088_midSize },
+    { 89, 8, "Silent Night", "Franz Xaver Gruber (1787-1863)", "B\xe2""\x99""\xad"" major", 6, 8, 160, 23,
+      &EmbeddedResources::lesson089_mid, EmbeddedResources::lesson089_midSize },
+    { 90, 8, "Daisy Bell", "Harry Dacre (1857-1922)", "F major", 3, 4, 150, 31,
+      &EmbeddedResources::lesson090_mid, EmbeddedResources::lesson090_midSize },
 };
 } // namespace songtable
