@@ -91,4 +91,20 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson088.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson089.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson090.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson091.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson092.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson093.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson094.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson095.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson096.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson097.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson098.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson099.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson100.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson101.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson102.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson103.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson104.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson105.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson106.mid
 )
