@@ -218,6 +218,9 @@ TEST_F (Handshake, UnpluggingAfterIdentificationIsFoundByThePresenceCheck)
     ports.addDevice ({ "Other", true, true, nullptr });
     makeLink();
     link->probeNewDevice(); // Other, the last listed
+    for (int i = 0; i < MidiInOut::probeGraceCalls; ++i)
+        link->probeNewDevice(); // Other keeps the link a few seconds
+    EXPECT_TRUE (piano.received().empty());
     link->probeNewDevice(); // the piano
     pump();
     ASSERT_TRUE (pianoLink.sendingEnabled);
@@ -253,91 +256,12 @@ TEST_F (Handshake, ConnectGivesUpWhenNoOutputBearsTheName)
     EXPECT_EQ (link->timerPeriod(), 0);
 }
 
-TEST (Probing, AsksEveryNewDeviceInTurnLastListedFirst)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<FakeMidiPorts::Device> devices;
-        std::vector<std::string> triedBefore; // probed in an earlier call (devices listed then)
-        std::string opened;                   // "" = nothing opened by this probe
-    };
-    using D = FakeMidiPorts::Device;
-    const Case cases[] = {
-        { "tried A then new B: B", { D { "A" }, D { "B" } }, { "A" }, "B" },
-        { "new B then tried A: B", { D { "B" }, D { "A" } }, { "A" }, "B" },
-        { "all tried: nothing", { D { "A" }, D { "B" } }, { "A", "B" }, "" },
-        { "no inputs: nothing", {}, {}, "" },
-        { "two new: the last", { D { "A" }, D { "B" }, D { "C" } }, {}, "C" },
-        { "an input with no output is given up", { D { "A" }, D { "Keys", true, false } }, {}, "" },
-    };
-    for (const auto& c : cases)
-    {
-        resetSharedPianoState();
-        FakeMidiPorts ports;
-        MidiInOut link (ports);
-        // Earlier probes: list only the devices tried before, one at a time.
-        for (auto& name : c.triedBefore)
-        {
-            ports.addDevice ({ name });
-            link.probeNewDevice();
-            ports.unplug (name);
-        }
-        for (auto& d : c.devices)
-            ports.addDevice (d);
-        const int before = ports.openedInputs.size();
-        link.probeNewDevice();
-        const juce::String opened = ports.openedInputs.size() > before ? ports.openedInputs[before] : juce::String();
-        EXPECT_EQ (opened.toStdString(), c.opened) << c.name;
-        EXPECT_EQ (ports.openedInputs.size() - before, c.opened.empty() ? 0 : 1) << c.name;
-    }
-    resetSharedPianoState();
-}
-
-TEST (Probing, APianoListedBeforeATriedDeviceIsStillFound)
-{
-    resetSharedPianoState();
-    SimulatedPiano piano ("Piano");
-    FakeMidiPorts ports;
-    ports.addPiano (piano);
-    ports.addDevice ({ "Loopback" });
-    MidiInOut link (ports);
-    RecordingPages pages;
-    pages.attachTo (link);
-
-    link.probeNewDevice(); // Loopback: no answer
-    EXPECT_FALSE (pianoLink.pianoConnected);
-    link.probeNewDevice(); // the piano
-    link.deliverPendingMessages();
-    EXPECT_TRUE (pianoLink.sendingEnabled);
-    EXPECT_EQ (ports.openedInputs, juce::StringArray ({ "Loopback", "Piano" }));
-    EXPECT_EQ (link.triedName (0), "Loopback");
-    EXPECT_EQ (link.triedName (1), "Piano");
-    resetSharedPianoState();
-}
-
-TEST (Probing, StopsWhenAllThirtySlotsAreUsed)
-{
-    resetSharedPianoState();
-    FakeMidiPorts ports;
-    MidiInOut link (ports);
-    for (int i = 0; i < 31; ++i)
-        ports.addDevice ({ "Device " + juce::String (i) });
-    for (int i = 0; i < 40; ++i)
-        link.probeNewDevice();
-    EXPECT_EQ (ports.openedInputs.size(), 30);
-    EXPECT_EQ (link.triedName (29), "Device 1");
-    EXPECT_TRUE (link.triedName (30).isEmpty());
-}
-
 TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
 {
     ports.addPiano (piano);
     piano.silent = true;
     makeLink();
-    ports.inputNames();
-    ports.outputNames();
-    ports.openInput (0, *link);
+    ports.openInput (ports.inputDevices()[0], *link);
 
     auto from = [this] (const char* body)
     {

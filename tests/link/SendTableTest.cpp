@@ -219,8 +219,8 @@ TEST_F (SendGates, RawEventsSendOnlyChannelMessagesAndTheRecordFrames)
 {
     struct RawCase { int status, d1, d2; const char* out; };
     const RawCase cases[] = {
-        { 255, 0, 0, "F0 7D 42 57 32 15 01 F7" },
-        { 254, 0, 0, "F0 7D 42 57 32 15 00 F7" },
+        { 255, 0, 0, "F0 MFR 32 15 01 F7" },
+        { 254, 0, 0, "F0 MFR 32 15 00 F7" },
         { 0xBF, 54, 3, "" },
         { 0xC3, 12, 99, "C3 0C" },
         { 0x93, 60, 100, "93 3C 64" },
@@ -238,7 +238,7 @@ TEST_F (SendGates, RawEventsSendOnlyChannelMessagesAndTheRecordFrames)
         if (std::string (c.out).empty())
             EXPECT_TRUE (out.empty()) << "status " << c.status;
         else
-            EXPECT_EQ (out, (std::vector<std::string> { c.out })) << "status " << c.status;
+            EXPECT_EQ (out, (std::vector<std::string> { toHex (hex (c.out)) })) << "status " << c.status;
     }
 }
 

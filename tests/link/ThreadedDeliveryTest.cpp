@@ -55,7 +55,7 @@ TEST_F (ThreadedDelivery, ReportsFromTheInputThreadAreParsedInOrderOnTheMessageT
     const auto frames = piano.received();
     ASSERT_EQ ((int) frames.size(), sentHere);
     for (int i = 0; i < sentHere; ++i)
-        EXPECT_EQ (frames[(size_t) i], (Bytes { 0xF0, 0x7D, 0x42, 0x57, 0x32, 0x08, 0x07, (uint8_t) (64 + i % 10), 0xF7 }));
+        EXPECT_EQ (frames[(size_t) i], SimulatedPiano::frame ({ 0x08, 0x07, (uint8_t) (64 + i % 10) }));
 
     recordClock.state = 0;
 }
