@@ -52,6 +52,8 @@ std::vector<std::string> expectedVoiceNames (const SimulatedPiano::Catalogue& c)
 
 TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
 {
+    piano.catalogue.voicePageFeature = 0; // not the default, so that it shows it was read
+    piano.catalogue.styleGroupSizes = { 7, 13 };
     ports.addPiano (piano);
     makeLink();
     link->probeNewDevice();
@@ -74,13 +76,15 @@ TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
     EXPECT_EQ (cat.styleNames[2], "Style  3");
     EXPECT_EQ (cat.styleNames[19], "Swing");
     EXPECT_EQ (cat.styleGroupNames, c.styleGroupNames);
+    EXPECT_EQ (cat.styleGroupCount, 2);
+    EXPECT_EQ (std::vector<int> (cat.styleGroupSizes.begin(), cat.styleGroupSizes.begin() + 3), (std::vector<int> { 7, 13, 2 }));
     EXPECT_EQ (cat.reverbTypeNames, (std::vector<std::string> { "Off", "Room", "Hall", "Stage" }));
     EXPECT_EQ (cat.chorusTypeNames, (std::vector<std::string> { "Off", "Chorus", "Celeste" }));
     EXPECT_EQ (pianoParameters.reverbTypeCount, 4);
     EXPECT_EQ (pianoParameters.chorusTypeCount, 3);
     EXPECT_EQ (pianoParameters.curveCount, 3);
     EXPECT_EQ (pianoParameters.selectedCurve, 1);
-    EXPECT_EQ (cat.voicePageFeature, 1);
+    EXPECT_EQ (cat.voicePageFeature, 0);
     EXPECT_EQ (cat.partFeatures, (std::array<uint8_t, 6> { 2, 2, 1, 1, 2, 2 }));
     EXPECT_EQ (pianoParameters.volumeMain, 100);
     EXPECT_EQ (pianoParameters.transpose, 2);
@@ -109,6 +113,24 @@ TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
     piano.clearReceived();
     link->sendParameter (pid::panSplit, -3);
     EXPECT_EQ (piano.received(), (std::vector<Bytes> { hex ("F0 MFR 32 08 08 3D F7") }));
+}
+
+TEST_F (Handshake, EachMessageThreadCallbackTakesOnlyWhatWasQueuedBeforeIt)
+{
+    // This piano answers every acknowledgement at once, so a callback that
+    // read until nothing waits would run the whole catalogue in one go.
+    ports.addPiano (piano);
+    makeLink();
+    link->probeNewDevice(); // the identity reply is queued
+    int acknowledgedWhenAsked = -1;
+    juce::MessageManager::callAsync ([&] { acknowledgedWhenAsked = link->acknowledgementCount(); });
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! pianoLink.sendingEnabled && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (acknowledgedWhenAsked, 1) << "the piano's answer to the first acknowledgement waits for the next callback";
+    EXPECT_TRUE (pianoLink.sendingEnabled) << "and the catalogue goes on, callback by callback";
+    EXPECT_EQ (link->acknowledgementCount(), (int) piano.catalogueFrames().size() - 1);
 }
 
 TEST_F (Handshake, TheLumivelle500ShowsItsOwnNamesForVoices4And7)
@@ -306,8 +328,13 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
 
     from ("0E 0C 05 00 41");           // a reverb name before the counts is appended
     EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "A" });
-    from ("0E 0B 02 01");              // the counts start both lists afresh
+    from ("0E 0B 02 03");              // the counts start both lists afresh
     EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "Off" });
+    for (int i = 0; i < 300; ++i)      // no end of names: the list stops where a 7-bit count ends
+        from ("0E 0D 01 00 43");
+    EXPECT_EQ (pianoCatalogue.chorusTypeNames.size(), CatalogueReader::maxEffectNames);
+    EXPECT_EQ (pages.named ("global"), (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
+        << "the effect lists are filled once, when their count is reached";
 
     from ("0E 01 02 4C 56");
     EXPECT_EQ (pianoCatalogue.modelName, "LV");
