@@ -70,7 +70,7 @@ struct Row
     uint8_t use;
 };
 
-constexpr Row rows[] = {
+inline constexpr Row rows[] = {
     { 9, cmd::voice, 0x00, Shape::partNumber, Form::plain, Page::voice, all },
     { 13, cmd::voice, 0x20, Shape::partNumber, Form::plain, Page::voice, all },
     { 17, cmd::voice, 0x40, Shape::partNumber, Form::plain, Page::voice, all },
@@ -193,7 +193,7 @@ struct RecorderRow
     RecordAs as;
 };
 
-constexpr RecorderRow recorderRows[] = {
+inline constexpr RecorderRow recorderRows[] = {
     { 6, 0xB3, 7, RecordAs::controller },       { 7, 0xB4, 7, RecordAs::controller },
     { 8, 0xB5, 7, RecordAs::controller },       { 10, 0xB3, 0, RecordAs::controller },
     { 14, 0xB4, 0, RecordAs::controller },      { 18, 0xB5, 0, RecordAs::controller },
