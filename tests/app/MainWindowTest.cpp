@@ -187,7 +187,8 @@ TEST_F (WholeProgram, TheMailboxDeliversOnlyTheLastAnswerOfATick)
     modalResultMailbox.post (ModalResultMailbox::connectDevice, 1);
     modalResultMailbox.post (ModalResultMailbox::connectDevice, 0);
     ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
-    EXPECT_EQ (main->midiLink().timerPeriod(), 0) << "a No connects nothing";
+    // (the page's own probe may have found the piano meanwhile; connect never ran)
+    EXPECT_NE (main->midiLink().linkState(), LinkState::connecting) << "a No connects nothing";
 }
 
 TEST_F (WholeProgram, TheAudioOutputFollowsThePianosName)
