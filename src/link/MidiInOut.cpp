@@ -115,6 +115,7 @@ void MidiInOut::enter (LinkState next)
 
 void MidiInOut::timerCallback()
 {
+    // (A settings sync's countdown belongs here, before the skipped tick.)
     if (skipTick)
     {
         skipTick = false;
