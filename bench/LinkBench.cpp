@@ -62,8 +62,9 @@ void placeholderFlood (benchmark::State& state)
     resetSharedPianoState();
     NullPorts ports;
     MidiInOut link (ports);
-    const juce::MidiMessage frames[] = { juce::MidiMessage (hex ("F0 MFR 32 0E 03 00 7F 7F F7").data(), 9),
-                                         juce::MidiMessage (hex ("F0 MFR 32 0E 03 00 7F 7E F7").data(), 9) };
+    const Bytes raw[] = { hex ("F0 MFR 32 0E 03 00 7F 7F F7"), hex ("F0 MFR 32 0E 03 00 7F 7E F7") };
+    const juce::MidiMessage frames[] = { juce::MidiMessage (raw[0].data(), (int) raw[0].size()),
+                                         juce::MidiMessage (raw[1].data(), (int) raw[1].size()) };
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -71,6 +72,8 @@ void placeholderFlood (benchmark::State& state)
             link.handleIncomingMidiMessage (nullptr, frames[i % 2]);
         state.ResumeTiming();
         link.deliverPendingMessages();
+        if (pianoCatalogue.voiceNames.size() != 16382)
+            state.SkipWithError ("the frames were not read");
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) MidiInOut::maxPending);
     resetSharedPianoState();
