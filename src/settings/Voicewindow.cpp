@@ -118,6 +118,7 @@ Voicewindow::Voicewindow()
             else
             {
                 setSliderColours (s, textGrey, accent, accent);
+                s.setColour (juce::Slider::rotarySliderOutlineColourId, textGrey);
                 s.setColour (juce::Slider::textBoxTextColourId, textGrey);
                 s.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::white);
             }
@@ -287,7 +288,11 @@ void Voicewindow::rebuildVoiceChoosers()
     {
         auto& c = choosers[(size_t) part];
         c.groupCount = groups ? shape.groupCount : (int) cat.voiceGroupCount;
+        // Showing the catalogue picks nothing: the piano keeps its voices,
+        // which its own reports then show.
+        c.suppressReport = true;
         c.selectAbsoluteIndex (0);
+        c.suppressReport = true;
         c.refreshFromPiano();
         voiceLabels[(size_t) part].setText (voiceName (cat.voiceNames, 0), juce::dontSendNotification);
     }
@@ -305,10 +310,12 @@ void Voicewindow::setModeFlags (ModeFlags flags)
 
 void Voicewindow::enableSplitAndLayerControls (bool enabled)
 {
-    for (auto& kind : parts)
+    // A mode change never offers a control the model lacks or shares.
+    for (int k = 0; k < kindCount; ++k)
     {
-        kind[splitPart].setEnabled (enabled);
-        kind[layerPart].setEnabled (enabled);
+        const bool offered = enabled && featureRule (pianoCatalogue.partFeatures[(size_t) k]).splitAndLayer;
+        parts[(size_t) k][splitPart].setEnabled (offered);
+        parts[(size_t) k][layerPart].setEnabled (offered);
     }
 }
 

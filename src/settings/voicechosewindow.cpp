@@ -215,6 +215,9 @@ void voicechosewindow::itemChosen (const juce::String& listName, int index)
 {
     if (listName == groupList.getName() && juce::isPositiveAndBelow (index, shownGroupCount()))
     {
+        // The group shown is the group selected, however the report came.
+        groupList.selectedIndex = index;
+        groupList.repaint();
         showGroup (index, groupSizes[(size_t) index]);
         setGroupLabel (index);
     }

@@ -1,0 +1,6 @@
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/VoicePageLogicTest.cpp
+    ${BRAMWELTON_DIR}/tests/settings/ChooserLogicTest.cpp
+    ${BRAMWELTON_DIR}/tests/settings/ChooserTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/VoicePageTest.cpp)
