@@ -4,3 +4,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/ChooserTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/VoicePageTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/LookAndFeelTest.cpp)
