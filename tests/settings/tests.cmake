@@ -6,3 +6,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/VoicePageTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/LookAndFeelTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/VoiceArtworkTest.cpp)
