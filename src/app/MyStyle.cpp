@@ -100,16 +100,47 @@ juce::AlertWindow* MyStyle::createAlertWindow (const juce::String& title, const 
                                                const juce::String& button2, const juce::String& button3,
                                                juce::MessageBoxIconType iconType, int numButtons, juce::Component* associated)
 {
-    // JUCE's own: the buttons with their keys, then 50 px larger with the
-    // buttons moved to match.
-    auto* window = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associated);
+    auto* window = new juce::AlertWindow (title, message, iconType, associated);
+    // Before the buttons: each one lays the message out again in this colour.
     window->setColour (juce::AlertWindow::textColourId, juce::Colour (textGrey));
+
+    // The buttons and their keys as JUCE's own boxes have them.
+    if (numButtons == 1)
+    {
+        window->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    else
+    {
+        const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
+        juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
+        if (shortcut1 == shortcut2)
+            shortcut2 = juce::KeyPress();
+
+        if (numButtons == 2)
+        {
+            window->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
+            window->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
+        }
+        else if (numButtons == 3)
+        {
+            window->addButton (button1, 1, shortcut1);
+            window->addButton (button2, 2, shortcut2);
+            window->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+    }
+
     for (auto* child : window->getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
         {
             button->setColour (juce::TextButton::buttonColourId, juce::Colour (accent));
             button->setColour (juce::TextButton::textColourOffId, juce::Colour (white));
         }
+
+    // 50 px larger about the same centre, the buttons moved to match.
+    window->setBounds (window->getBounds().withSizeKeepingCentre (window->getWidth() + 50, window->getHeight() + 50));
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setBounds (button->getBounds() + juce::Point<int> (25, 40));
     return window;
 }
 

@@ -8,3 +8,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/LookAndFeelTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/VoiceArtworkTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/VoicePageWindowTest.cpp)
