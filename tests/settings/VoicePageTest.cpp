@@ -328,3 +328,60 @@ TEST_F (VoicePage, ASavedModeIsShownAgainFromTheBlock)
     }
     EXPECT_TRUE (sent().size() == 4u) << "four clicks, four frames; showing a block sends nothing";
 }
+
+TEST_F (VoicePage, AHostileCatalogueStaysWithinTheChoosersTables)
+{
+    auto& cat = pianoCatalogue;
+    cat.voiceGroupCount = 127;                 // the catalogue keeps 16 sizes
+    cat.voiceGroupSizes.fill (255);            // 16 x 255 voices claimed
+    cat.voiceGroupNames.assign (3, "Short list"); // fewer names than groups
+    cat.voiceCount = 16383;                    // more than the chooser's 2000
+    cat.voiceNames.assign (16383, "V");
+    page->updateParameter (pid::rebuildVoiceChoosers, 0);
+
+    auto& chooser = page->voiceChooser (mainPart);
+    EXPECT_EQ (chooser.groupCount, chooser::catalogueGroupCapacity);
+    EXPECT_EQ (chooser.getGroupList().getNumItems(), chooser::catalogueGroupCapacity);
+    EXPECT_EQ (chooser.getGroupList().getItemText (5), "") << "a group without a name";
+    EXPECT_EQ (page->firstVoiceOfGroup (100), 16 * 255) << "within the catalogue's 16 sizes";
+    EXPECT_EQ (page->firstVoiceOfGroup (-4), 0);
+
+    // Group 7 starts at 1785: only 215 of its 255 voices fit the item table.
+    chooser.itemChosen ("group", 7);
+    EXPECT_EQ (chooser.getItemList().getNumItems(), chooser::itemCapacity - 7 * 255);
+    EXPECT_EQ (sent(), std::vector<std::string> { toHex (hex ("F0 MFR 32 00 0D 79 F7")) }) << "the group's first voice, 1785";
+    chooser.itemChosen ("group", 8);
+    EXPECT_EQ (chooser.getItemList().getNumItems(), 0);
+    EXPECT_TRUE (sent().empty()) << "an empty group picks nothing";
+
+    // Reports far outside select nothing and name nothing.
+    for (int v : { 1999, 2000, 16382, 20000 })
+    {
+        page->updateParameter (pid::voiceSplit, v);
+        EXPECT_FALSE (page->voiceChooser (splitPart).suppressReport) << v;
+    }
+    EXPECT_EQ (page->voiceLabel (splitPart).getText(), "");
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (VoicePage, LayoutAtTheStartSizeKeepsTheKeyboardOffThePage)
+{
+    EXPECT_EQ (page->getBounds().getWidth(), 1080);
+    EXPECT_EQ (page->modeButton (splitPart).getBounds(), juce::Rectangle<int> (56, 104, 93, 35));
+    EXPECT_EQ (page->voiceLabel (layerPart).getBounds(), juce::Rectangle<int> (856, 104, 130, 35));
+    EXPECT_EQ (page->getSplitPointSlider().getBounds(), juce::Rectangle<int> (32, 560, 1016, 40));
+    EXPECT_EQ (page->getNotConnectedOverlay().getBounds(), juce::Rectangle<int> (0, 70, 1080, 660));
+
+    // The on-screen keyboard lies left of the page, never seen, and takes no clicks.
+    auto& keys = page->getKeyboard();
+    EXPECT_LE (keys.getRight(), 0);
+    EXPECT_FALSE (keys.isEnabled());
+    EXPECT_FLOAT_EQ (keys.getKeyWidth(), 20.77f);
+    EXPECT_EQ (keys.getRangeStart(), 21);
+    EXPECT_EQ (keys.getRangeEnd(), 108);
+
+    // Single mode at the start: no split point to show.
+    EXPECT_FALSE (page->getSplitPointSlider().isVisible());
+    EXPECT_FALSE (page->getSplitPointSlider2().isVisible());
+    EXPECT_FALSE (page->getPointLabel().isVisible());
+}
