@@ -74,7 +74,10 @@ public:
 
     // ---- for tests
     juce::Slider& partSlider (voicepage::Kind kind, voicepage::Part part) { return parts[(size_t) kind][(size_t) part]; }
-    juce::Button& modeButton (voicepage::Part part) { return part == voicepage::mainPart ? mainButton : part == voicepage::splitPart ? splitButton : layerButton; }
+    juce::Button& modeButton (voicepage::Part part)
+    {
+        return part == voicepage::mainPart ? mainButton : part == voicepage::splitPart ? splitButton : layerButton;
+    }
     juce::Button& getTwinButton() { return twinButton; }
     juce::Button& getHomeButton() { return homeButton; }
     juce::Button& voiceButton (voicepage::Part part) { return *voiceButtons[(size_t) part]; }
@@ -106,8 +109,7 @@ private:
 
     juce::Label titleLabel { "new label" };
     juce::ImageButton homeButton { "new button" };
-    juce::ImageButton mainButton { "new button" }, splitButton { "new button" }, layerButton { "new button" },
-        twinButton { "new button" };
+    juce::ImageButton mainButton { "new button" }, splitButton { "new button" }, layerButton { "new button" }, twinButton { "new button" };
     std::array<juce::Label, voicepage::partCount> voiceLabels;
     std::array<std::unique_ptr<juce::ImageButton>, voicepage::partCount> voiceButtons;
 

@@ -19,9 +19,13 @@ GroupSizes sizesOf (std::initializer_list<int> list)
 TEST (ChooserLogic, GroupAndItemTurnIntoAFlatIndexAndBack)
 {
     const auto sizes = sizesOf ({ 11, 20, 9, 12, 8, 22 });
-    struct Case { Position p; int flat; };
-    for (const auto& c : { Case { { 0, 0 }, 0 }, Case { { 0, 10 }, 10 }, Case { { 1, 0 }, 11 }, Case { { 2, 3 }, 34 },
-                           Case { { 5, 21 }, 81 } })
+    struct Case
+    {
+        Position p;
+        int flat;
+    };
+    for (const auto& c :
+        { Case { { 0, 0 }, 0 }, Case { { 0, 10 }, 10 }, Case { { 1, 0 }, 11 }, Case { { 2, 3 }, 34 }, Case { { 5, 21 }, 81 } })
     {
         EXPECT_EQ (flatIndex (sizes, 6, c.p), std::optional<int> (c.flat)) << c.p.group << "/" << c.p.item;
         const auto back = locate (sizes, 6, c.flat);
@@ -65,7 +69,14 @@ TEST (ChooserLogic, CapacitiesHoldWhateverTheOwnerOrThePianoSays)
     EXPECT_EQ (groupEnd (sizes, 1000, 29), itemCapacity);
     EXPECT_FALSE (locate (sizes, 4, itemCapacity).has_value());
 
-    struct Case { const char* what; int groups; int count; size_t names; int shownGroups, shownItems; };
+    struct Case
+    {
+        const char* what;
+        int groups;
+        int count;
+        size_t names;
+        int shownGroups, shownItems;
+    };
     const Case table[] = {
         { "ordinary", 3, 132, 132, 3, 132 },
         { "no groups", 0, 27, 27, 1, 27 },

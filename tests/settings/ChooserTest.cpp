@@ -128,7 +128,11 @@ TEST_F (VoiceChooser, AReportedVoiceMovesBothListsAndSendsNothing)
 
 TEST_F (VoiceChooser, SelectionsThatFindNoItemChangeNothingAndStillLetLaterPicksThrough)
 {
-    struct Case { const char* what; std::function<void (voicechosewindow&)> select; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (voicechosewindow&)> select;
+    };
     const Case table[] = {
         { "flat index past the last voice", [] (voicechosewindow& c) { c.selectAbsoluteIndex (132); } },
         { "negative flat index", [] (voicechosewindow& c) { c.selectAbsoluteIndex (-1); } },

@@ -14,7 +14,7 @@ const juce::Colour accentColour (palette::accent);
 bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 juce::Colour over (juce::Colour ground, juce::Colour paint)
@@ -32,15 +32,20 @@ juce::Image white (int w, int h)
 
 TEST (LookAndFeel, ButtonFillRule)
 {
-    struct Case { const char* name; bool over, enabled, toggled, down, highlighted; juce::uint32 fill; };
+    struct Case
+    {
+        const char* name;
+        bool over, enabled, toggled, down, highlighted;
+        juce::uint32 fill;
+    };
     const juce::uint32 pressed = accentColour.contrasting (0.2f).getARGB();
     const juce::uint32 lit = accentColour.contrasting (0.05f).getARGB();
     const Case table[] = {
-        { "mode1", false, true, true, false, false, palette::accent },        // on, mouse elsewhere
+        { "mode1", false, true, true, false, false, palette::accent }, // on, mouse elsewhere
         { "mode1", false, true, false, false, false, palette::accentAtRest }, // off
-        { "mode1", true, true, false, false, false, palette::accent },        // hovered
+        { "mode1", true, true, false, false, false, palette::accent }, // hovered
         { "mode1", true, false, false, false, false, palette::accentAtRest }, // hovered but disabled
-        { "mode1", false, true, false, true, true, palette::accentAtRest },   // down and highlight make no difference
+        { "mode1", false, true, false, true, true, palette::accentAtRest }, // down and highlight make no difference
         { "mode3", true, true, false, false, false, palette::accent },
         { "zhijiao", false, true, true, false, false, palette::accent },
         { "zhijiao", false, true, false, false, false, palette::accentAtRest },
@@ -94,9 +99,14 @@ TEST (LookAndFeel, NamedButtonsAreDrawnInTheirFill)
 
 TEST (LookAndFeel, RotaryValueDotsFadeInTheLastOne)
 {
-    struct Case { double position; int full; float fraction; };
+    struct Case
+    {
+        double position;
+        int full;
+        float fraction;
+    };
     for (const auto& c : { Case { 0.0, 0, 0.0f }, Case { 0.5, 8, 0.0f }, Case { 0.53, 8, 0.48f }, Case { 1.0, 16, 0.0f },
-                           Case { 1.7, 16, 0.0f }, Case { -0.2, 0, 0.0f } })
+             Case { 1.7, 16, 0.0f }, Case { -0.2, 0, 0.0f } })
     {
         const auto dots = rotaryValueDots (c.position);
         EXPECT_EQ (dots.full, c.full) << c.position;
@@ -124,7 +134,11 @@ TEST (LookAndFeel, RotaryValueDotsFadeInTheLastOne)
         return image;
     };
 
-    struct Drawn { double position; std::vector<float> alphas; }; // alpha of dots 1..10, 0 for none
+    struct Drawn
+    {
+        double position;
+        std::vector<float> alphas;
+    }; // alpha of dots 1..10, 0 for none
     const Drawn drawn[] = {
         { 0.0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { 0.5, { 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0, 0 } },
@@ -137,8 +151,8 @@ TEST (LookAndFeel, RotaryValueDotsFadeInTheLastOne)
         {
             const auto expected = over (juce::Colours::white, accentColour.withAlpha (d.alphas[(size_t) i - 1]));
             EXPECT_TRUE (near (dotColour (image, i), expected, 12))
-                << "position " << d.position << " dot " << i << ": " << dotColour (image, i).toDisplayString (false)
-                << " expected " << expected.toDisplayString (false);
+                << "position " << d.position << " dot " << i << ": " << dotColour (image, i).toDisplayString (false) << " expected "
+                << expected.toDisplayString (false);
         }
     }
 
@@ -191,8 +205,8 @@ TEST (LookAndFeel, EveryFontAndStyleComesOutInTheEmbeddedFace)
 
     const juce::Font plain (30.0f);
     const juce::Font fonts[] = { plain, juce::Font (30.0f, juce::Font::bold), juce::Font (30.0f, juce::Font::italic),
-                                 juce::Font (30.0f).withTypefaceStyle ("Bold"), juce::Font (30.0f).withTypefaceStyle ("Italic"),
-                                 juce::Font ("Some Other Face", 30.0f, juce::Font::plain) };
+        juce::Font (30.0f).withTypefaceStyle ("Bold"), juce::Font (30.0f).withTypefaceStyle ("Italic"),
+        juce::Font ("Some Other Face", 30.0f, juce::Font::plain) };
     const auto render = [] (const juce::Font& f)
     {
         auto image = white (120, 50);

@@ -6,9 +6,13 @@ using namespace voicepage;
 
 TEST (VoicePageLogic, KeyNamesArePitchOctaveAndKeyNumberInEightCharacters)
 {
-    struct Case { int index; const char* name; };
+    struct Case
+    {
+        int index;
+        const char* name;
+    };
     for (const auto& c : { Case { 0, "A-1:21  " }, Case { 3, "C0:24   " }, Case { 40, "C#3:61  " }, Case { 39, "C3:60   " },
-                           Case { 86, "B6:107  " }, Case { 87, "C7:108  " }, Case { -1, "" }, Case { 88, "" } })
+             Case { 86, "B6:107  " }, Case { 87, "C7:108  " }, Case { -1, "" }, Case { 88, "" } })
         EXPECT_EQ (keyName (c.index), juce::String (c.name)) << "key index " << c.index;
 
     const auto names = makeKeyNames();
@@ -18,7 +22,10 @@ TEST (VoicePageLogic, KeyNamesArePitchOctaveAndKeyNumberInEightCharacters)
 
 TEST (VoicePageLogic, ValuesFromThePianoOrAFileAreLookedUpWithinBounds)
 {
-    struct Case { int value, splitPoint; };
+    struct Case
+    {
+        int value, splitPoint;
+    };
     for (const auto& c : { Case { -5, 0 }, Case { 0, 0 }, Case { 40, 40 }, Case { 87, 87 }, Case { 88, 87 }, Case { 255, 87 } })
         EXPECT_EQ (boundedSplitPoint (c.value), c.splitPoint) << c.value;
 
@@ -32,10 +39,17 @@ TEST (VoicePageLogic, ValuesFromThePianoOrAFileAreLookedUpWithinBounds)
 
 TEST (VoicePageLogic, ModeFlagsAndModeIdsAreOneTable)
 {
-    struct Case { ModeFlags flags; int id; };
+    struct Case
+    {
+        ModeFlags flags;
+        int id;
+    };
     const Case table[] = {
-        { { false, false, false }, 0 }, { { true, false, false }, 1 }, { { false, true, false }, 2 },
-        { { true, true, false }, 3 },   { { false, false, true }, 4 },
+        { { false, false, false }, 0 },
+        { { true, false, false }, 1 },
+        { { false, true, false }, 2 },
+        { { true, true, false }, 3 },
+        { { false, false, true }, 4 },
     };
     for (const auto& c : table)
     {
@@ -49,9 +63,13 @@ TEST (VoicePageLogic, ModeFlagsAndModeIdsAreOneTable)
 
 TEST (VoicePageLogic, FeatureBytesOfferTheControlsTheModelHas)
 {
-    struct Case { uint8_t byte; bool main, others, shared; };
+    struct Case
+    {
+        uint8_t byte;
+        bool main, others, shared;
+    };
     for (const auto& c : { Case { 0, false, false, false }, Case { 1, true, false, true }, Case { 2, true, true, false },
-                           Case { 3, true, true, false }, Case { 255, true, true, false } })
+             Case { 3, true, true, false }, Case { 255, true, true, false } })
     {
         const auto e = featureRule (c.byte);
         EXPECT_EQ (e.main, c.main) << (int) c.byte;

@@ -33,7 +33,7 @@ protected:
 
     void click (juce::Button& b)
     {
-        b.setToggleState (! b.getToggleState(), juce::dontSendNotification); // as a click on a toggling button
+        b.setToggleState (!b.getToggleState(), juce::dontSendNotification); // as a click on a toggling button
         page->buttonClicked (&b);
     }
     void move (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); }
@@ -46,7 +46,14 @@ protected:
 
 TEST_F (VoicePage, EachControlSendsItsFrameThroughTheLinkAndStoresItsValue)
 {
-    struct Case { Kind kind; Part part; int value; const char* frame; ParameterId id; };
+    struct Case
+    {
+        Kind kind;
+        Part part;
+        int value;
+        const char* frame;
+        ParameterId id;
+    };
     const Case table[] = {
         { Kind::volume, mainPart, 90, "F0 MFR 32 03 00 5A F7", 6 },
         { Kind::volume, splitPart, 91, "F0 MFR 32 03 01 5B F7", 7 },
@@ -107,7 +114,7 @@ TEST_F (VoicePage, ReportsMoveTheControlsWithoutSendingAnything)
 
     // A mode report moves the toggles and the point sliders.
     fromPiano (hex ("F0 MFR 32 02 00 03 F7"));
-    EXPECT_TRUE (page->splitOn && page->layerOn && ! page->twinOn);
+    EXPECT_TRUE (page->splitOn && page->layerOn && !page->twinOn);
     EXPECT_TRUE (page->modeButton (splitPart).getToggleState());
     EXPECT_TRUE (page->getSplitPointSlider().isVisible() && page->getSplitPointSlider2().isVisible());
 
@@ -144,10 +151,18 @@ TEST_F (VoicePage, FeatureBytesEnableThePartControls)
     features = { 0, 1, 2, 1, 0, 2 }; // pan none, tune shared, reverb per part, chorus shared, octave none, volume per part
     page->updateParameter (pid::enablePartControls, 0);
 
-    struct Expect { Kind kind; bool main, others; };
+    struct Expect
+    {
+        Kind kind;
+        bool main, others;
+    };
     const Expect table[] = {
-        { Kind::pan, false, false }, { Kind::tune, true, false }, { Kind::reverbLevel, true, true },
-        { Kind::chorusLevel, true, false }, { Kind::octave, false, false }, { Kind::volume, true, true },
+        { Kind::pan, false, false },
+        { Kind::tune, true, false },
+        { Kind::reverbLevel, true, true },
+        { Kind::chorusLevel, true, false },
+        { Kind::octave, false, false },
+        { Kind::volume, true, true },
     };
     const auto check = [&] (const char* when)
     {
@@ -189,21 +204,20 @@ TEST_F (VoicePage, FeatureBytesEnableThePartControls)
 
 TEST_F (VoicePage, KeyboardModesSendTheLinksModeValuesAndReplaceTheModeBits)
 {
-    struct Step { const char* press; const char* report; int sent; int byte; };
+    struct Step
+    {
+        const char* press;
+        const char* report;
+        int sent;
+        int byte;
+    };
     const Step steps[] = {
-        { "SPLIT", nullptr, 1, 0x01 },
-        { "LAYER", nullptr, 3, 0x03 },
-        { "SPLIT", nullptr, 2, 0x02 },  // layer only: the split bit is replaced, not kept
-        { "LAYER", nullptr, 0, 0x00 },
-        { nullptr, "0C", -1, 0x0C },    // the piano turns its chord on
-        { "SPLIT", nullptr, 13, 0x0D },
-        { "LAYER", nullptr, 15, 0x0F },
-        { "SPLIT", nullptr, 14, 0x0E },
-        { "LAYER", nullptr, 12, 0x0C },
-        { "TWIN", nullptr, 64, 0x40 },  // twin clears the chord bits
-        { "TWIN", nullptr, 0, 0x00 },
-        { "TWIN", nullptr, 64, 0x40 },
-        { "SPLIT", nullptr, 1, 0x01 },  // SPLIT leaves twin
+        { "SPLIT", nullptr, 1, 0x01 }, { "LAYER", nullptr, 3, 0x03 },
+        { "SPLIT", nullptr, 2, 0x02 }, // layer only: the split bit is replaced, not kept
+        { "LAYER", nullptr, 0, 0x00 }, { nullptr, "0C", -1, 0x0C }, // the piano turns its chord on
+        { "SPLIT", nullptr, 13, 0x0D }, { "LAYER", nullptr, 15, 0x0F }, { "SPLIT", nullptr, 14, 0x0E }, { "LAYER", nullptr, 12, 0x0C },
+        { "TWIN", nullptr, 64, 0x40 }, // twin clears the chord bits
+        { "TWIN", nullptr, 0, 0x00 }, { "TWIN", nullptr, 64, 0x40 }, { "SPLIT", nullptr, 1, 0x01 }, // SPLIT leaves twin
     };
     for (const auto& s : steps)
     {
@@ -215,7 +229,9 @@ TEST_F (VoicePage, KeyboardModesSendTheLinksModeValuesAndReplaceTheModeBits)
         else
         {
             const juce::String press (s.press);
-            auto& b = press == "SPLIT" ? page->modeButton (splitPart) : press == "LAYER" ? page->modeButton (layerPart) : page->getTwinButton();
+            auto& b = press == "SPLIT" ? page->modeButton (splitPart)
+                : press == "LAYER"     ? page->modeButton (layerPart)
+                                       : page->getTwinButton();
             click (b);
             char frame[64];
             std::snprintf (frame, sizeof (frame), "F0 MFR 32 02 00 %02X F7", s.sent);
@@ -315,7 +331,11 @@ TEST_F (VoicePage, ASavedModeIsShownAgainFromTheBlock)
     click (page->getTwinButton());
     const auto twinBlock = pianoParameters;
 
-    struct Case { PianoParameterBlock block; ModeFlags flags; };
+    struct Case
+    {
+        PianoParameterBlock block;
+        ModeFlags flags;
+    };
     for (const auto& c : { Case { layerBlock, { false, true, false } }, Case { twinBlock, { false, false, true } } })
     {
         Voicewindow loaded;
@@ -332,10 +352,10 @@ TEST_F (VoicePage, ASavedModeIsShownAgainFromTheBlock)
 TEST_F (VoicePage, AHostileCatalogueStaysWithinTheChoosersTables)
 {
     auto& cat = pianoCatalogue;
-    cat.voiceGroupCount = 127;                 // the catalogue keeps 16 sizes
-    cat.voiceGroupSizes.fill (255);            // 16 x 255 voices claimed
+    cat.voiceGroupCount = 127; // the catalogue keeps 16 sizes
+    cat.voiceGroupSizes.fill (255); // 16 x 255 voices claimed
     cat.voiceGroupNames.assign (3, "Short list"); // fewer names than groups
-    cat.voiceCount = 16383;                    // more than the chooser's 2000
+    cat.voiceCount = 16383; // more than the chooser's 2000
     cat.voiceNames.assign (16383, "V");
     page->updateParameter (pid::rebuildVoiceChoosers, 0);
 

@@ -1,5 +1,6 @@
 // The voice page in the whole program, with the simulated piano behind fake
 // ports, and the message boxes of the look and feel. Needs a display.
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/MyStyle.h"
@@ -11,18 +12,7 @@ using namespace voicepage;
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using apptest::pumpUntil;
 
 // A click on row `row` of a pick list, the way the mouse makes one.
 void clickRow (combox_floatinf_windows& list, int row)
@@ -43,7 +33,7 @@ protected:
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 5000)) << "the piano was not identified";
         main->buttonClicked (&main->menuButton (MainWindow::voicePage));
         ports->piano.clearReceived();
     }
@@ -132,8 +122,8 @@ TEST (MessageBox, TwoButtonsInThePalette)
     {
         std::unique_ptr<juce::AlertWindow> standard (style.LookAndFeel_V2::createAlertWindow (
             "Warning", "Do you want to connect?", "Yes", "No", {}, juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
-        std::unique_ptr<juce::AlertWindow> box (style.createAlertWindow ("Warning", "Do you want to connect?", "Yes", "No", {},
-                                                                         juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        std::unique_ptr<juce::AlertWindow> box (style.createAlertWindow (
+            "Warning", "Do you want to connect?", "Yes", "No", {}, juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
         EXPECT_EQ (box->getWidth(), standard->getWidth() + 50);
         EXPECT_EQ (box->getHeight(), standard->getHeight() + 50);
         EXPECT_EQ (box->getBounds().getCentre(), standard->getBounds().getCentre());
