@@ -270,6 +270,15 @@ TEST (LookAndFeel, DrawingWritesItsColoursIntoTheLookAndFeel)
     EXPECT_FLOAT_EQ (style.getComboBoxFont (box).getHeight(), 30.0f * 0.55f);
 
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
+    slider.setSize (200, 40);
+    style.setColour (juce::TextButton::buttonColourId, juce::Colours::blue);
+    {
+        auto track = white (200, 40);
+        juce::Graphics g (track);
+        style.drawLinearSlider (g, 0, 0, 200, 40, 100.0f, 0.0f, 200.0f, juce::Slider::LinearHorizontal, slider);
+    }
+    EXPECT_EQ (style.findColour (juce::TextButton::buttonColourId).getARGB(), palette::accent);
+
     std::unique_ptr<juce::Label> textBox (style.createSliderTextBox (slider));
     EXPECT_EQ (textBox->findColour (juce::Label::textColourId).getARGB(), palette::textGrey);
     EXPECT_EQ (textBox->findColour (juce::Label::textWhenEditingColourId).getARGB(), palette::accent);

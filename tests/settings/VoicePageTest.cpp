@@ -405,3 +405,33 @@ TEST_F (VoicePage, LayoutAtTheStartSizeKeepsTheKeyboardOffThePage)
     EXPECT_FALSE (page->getSplitPointSlider2().isVisible());
     EXPECT_FALSE (page->getPointLabel().isVisible());
 }
+
+TEST_F (VoicePage, DraggingAPointSliderShowsThePointAndClearsTheLitKeyAfter)
+{
+    click (page->modeButton (splitPart));
+    auto& point = page->getSplitPointSlider();
+    page->sliderDragStarted (&point);
+    EXPECT_TRUE (page->getPointLabel().isVisible());
+    EXPECT_EQ (page->getKeyboard().findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId).getARGB(), 0xFF2A906Cu);
+    move (point, 30);
+    EXPECT_TRUE (page->keyEchoState().isNoteOn (16, 51));
+    page->sliderDragEnded (&point);
+    EXPECT_FALSE (page->getPointLabel().isVisible());
+    EXPECT_FALSE (page->keyEchoState().isNoteOn (16, 51));
+    EXPECT_EQ (page->getKeyboard().findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId).getARGB(), 0xFFEF7A00u);
+
+    // Dragging a part control shows no point.
+    page->sliderDragStarted (&control (Kind::pan, mainPart));
+    EXPECT_FALSE (page->getPointLabel().isVisible());
+}
+
+TEST_F (VoicePage, HomeHidesThePageAndShowsTheMainMenu)
+{
+    int menuShown = 0;
+    page->showMainMenu = [&] { ++menuShown; };
+    page->setVisible (true);
+    page->buttonClicked (&page->getHomeButton());
+    EXPECT_FALSE (page->isVisible());
+    EXPECT_EQ (menuShown, 1);
+    EXPECT_TRUE (sent().empty());
+}
