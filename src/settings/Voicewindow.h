@@ -41,7 +41,8 @@ public:
     void updateParameter (int id, int value) override;
     juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
     // Moves every control to what PianoParameterBlock holds, sending nothing:
-    // for a loaded settings file.
+    // for a loaded settings file. sendKeyboardMode (true) afterwards sends
+    // the mode it shows.
     void showParameterBlock();
 
     void updateModeButtons();
@@ -52,7 +53,12 @@ public:
     void updatePointLabel();
 
     // ---- the page container
-    void hideTwinButton() { twinButton.setVisible (false); }
+    void hideTwinButton()
+    {
+        twinButton.setVisible (false);
+        twinButtonShown = false;
+    }
+    bool twinButtonShown = true; // as the page container last set it
     void setNoPianoCoverVisible (bool shown) { notConnectedOverlay.setVisible (shown); }
 
     // ---- the choosers

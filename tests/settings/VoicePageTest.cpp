@@ -291,12 +291,19 @@ TEST_F (VoicePage, KeysOnTheEchoChannelAreNeverSentButOthersAre)
     EXPECT_EQ (sent(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 11 27 40 F7")), toHex (hex ("F0 MFR 32 11 27 00 F7")) }));
 }
 
-TEST_F (VoicePage, TheNotConnectedCoverAsksForThePiano)
+TEST_F (VoicePage, WhatThePageContainerSetsShows)
 {
     page->setNoPianoCoverVisible (true);
     EXPECT_TRUE (page->getNotConnectedOverlay().isVisible());
     page->buttonClicked (&page->getNotConnectedOverlay());
     EXPECT_EQ (warnings, juce::StringArray ("Warning: Please connect Piano."));
+    page->setNoPianoCoverVisible (false);
+    EXPECT_FALSE (page->getNotConnectedOverlay().isVisible());
+
+    EXPECT_TRUE (page->getTwinButton().isVisible());
+    page->hideTwinButton();
+    EXPECT_FALSE (page->getTwinButton().isVisible());
+    EXPECT_FALSE (page->twinButtonShown);
 }
 
 TEST_F (VoicePage, VoiceReportsOutsideTheCatalogueShowAnEmptyName)
