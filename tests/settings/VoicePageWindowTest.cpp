@@ -166,3 +166,54 @@ TEST (MessageBox, TwoButtonsInThePalette)
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+TEST (NamedModeButton, LightsWhileTheMouseIsOverIt)
+{
+    MyStyle style;
+    juce::Component holder;
+    juce::TextButton mode ("mode1");
+    holder.setLookAndFeel (&style);
+    holder.addAndMakeVisible (mode);
+    mode.setBounds (0, 0, 120, 40);
+    holder.setBounds (100, 100, 200, 100);
+    holder.addToDesktop (0);
+    holder.setVisible (true);
+
+    const auto fill = [&]
+    {
+        juce::Image image (juce::Image::RGB, 120, 40, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        style.drawButtonBackground (g, mode, {}, mode.isOver(), mode.isDown());
+        return image.getPixelAt (60, 20);
+    };
+
+    // The pointer as the window system reports it to the window.
+    const auto pointerAt = [&] (juce::Point<float> p)
+    {
+        holder.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, {}, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+    ASSERT_NE (holder.getPeer(), nullptr);
+    const auto atRest = juce::Colours::white.overlaidWith (juce::Colour (mystyle::palette::accentAtRest));
+
+    pointerAt ({ 180.0f, 80.0f });
+    EXPECT_FALSE (mode.isOver());
+    EXPECT_TRUE (apptest::isNear (fill(), atRest, 2));
+
+    pointerAt ({ 60.0f, 20.0f });
+    EXPECT_TRUE (mode.isOver());
+    EXPECT_TRUE (apptest::isNear (fill(), juce::Colour (mystyle::palette::accent), 2)) << "lit while hovered";
+
+    mode.setEnabled (false);
+    EXPECT_TRUE (apptest::isNear (fill(), atRest, 2)) << "a disabled button does not light";
+    mode.setEnabled (true);
+
+    pointerAt ({ 180.0f, 80.0f });
+    EXPECT_FALSE (mode.isOver());
+    mode.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (apptest::isNear (fill(), juce::Colour (mystyle::palette::accent), 2)) << "lit while on";
+
+    holder.removeFromDesktop();
+    holder.setLookAndFeel (nullptr);
+}
