@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "link/MidiInOut.h"
 #include "link/SysExTable.h"
+#include "settings/CachedPicture.h"
 
 using namespace voicepage;
 
@@ -174,11 +175,10 @@ Voicewindow::Voicewindow()
         b->addListener (this);
     keyboardState.addListener (this);
 
-    background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
-    keyboardPicture
-        = juce::Drawable::createFromImageData (EmbeddedResources::keyboard88_png, (size_t) EmbeddedResources::keyboard88_pngSize);
+    background = cachedPicture (EmbeddedResources::background_jpg, EmbeddedResources::background_jpgSize);
+    keyboardPicture = cachedPicture (EmbeddedResources::keyboard88_png, EmbeddedResources::keyboard88_pngSize);
     for (auto& s : speakers)
-        s = juce::Drawable::createFromImageData (EmbeddedResources::speaker_png, (size_t) EmbeddedResources::speaker_pngSize);
+        s = cachedPicture (EmbeddedResources::speaker_png, EmbeddedResources::speaker_pngSize);
 
     updateModeButtons();
     sendKeyboardMode (true); // nothing goes out: no link yet

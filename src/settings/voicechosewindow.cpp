@@ -1,6 +1,7 @@
 #include "settings/voicechosewindow.h"
 
 #include "EmbeddedResources.h"
+#include "settings/CachedPicture.h"
 #include "settings/VoicePageLogic.h"
 
 namespace
@@ -34,10 +35,8 @@ voicechosewindow::voicechosewindow()
     for (int g = 0; g < 6; ++g)
         groupSizes[(size_t) g] = placeholderSizes[g];
 
-    pageBackground
-        = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
-    groupBackground = juce::Drawable::createFromImageData (
-        EmbeddedResources::voicewindowselect_jpg, (size_t) EmbeddedResources::voicewindowselect_jpgSize);
+    pageBackground = cachedPicture (EmbeddedResources::background_jpg, EmbeddedResources::background_jpgSize);
+    groupBackground = cachedPicture (EmbeddedResources::voicewindowselect_jpg, EmbeddedResources::voicewindowselect_jpgSize);
 
     itemList.setName ("datelist");
     itemList.chooserOwner = this;
