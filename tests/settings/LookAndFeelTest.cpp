@@ -284,3 +284,18 @@ TEST (LookAndFeel, DrawingWritesItsColoursIntoTheLookAndFeel)
     EXPECT_EQ (textBox->findColour (juce::Label::textWhenEditingColourId).getARGB(), palette::accent);
     box.setLookAndFeel (nullptr);
 }
+
+TEST (LookAndFeel, ScrollBarsStandOnAFaintGreyGround)
+{
+    MyStyle style;
+    juce::ScrollBar bar (true);
+    bar.setSize (20, 200);
+    auto image = white (20, 200);
+    {
+        juce::Graphics g (image);
+        style.drawScrollbar (g, bar, 0, 0, 20, 200, true, 50, 40, false, false);
+    }
+    // Outside the slot (inset 1 px) only the ground shows.
+    EXPECT_TRUE (near (image.getPixelAt (0, 100), over (juce::Colours::white, juce::Colour (palette::scrollBarGround)), 2));
+    EXPECT_FALSE (near (image.getPixelAt (0, 100), juce::Colours::white, 2));
+}

@@ -314,6 +314,15 @@ TEST_F (VoicePage, VoiceReportsOutsideTheCatalogueShowAnEmptyName)
     page->updateParameter (pid::rebuildVoiceChoosers, 0);
     EXPECT_EQ (page->voiceLabel (mainPart).getText(), "Grand");
     EXPECT_TRUE (sent().empty()) << "showing the catalogue changes no voice of the piano";
+    for (auto part : { mainPart, splitPart, layerPart })
+    {
+        auto& c = page->voiceChooser (part);
+        EXPECT_EQ (c.groupNames[0], "Group") << part;
+        EXPECT_EQ (c.getGroupList().getItemText (0), "Group") << part;
+        EXPECT_FALSE (c.getGroupList().isVisible()) << part;
+        EXPECT_EQ (c.getItemList().getNumItems(), 3) << part << ": one group of all voices";
+        EXPECT_EQ (c.getItemList().getItemText (2), "Organ") << part;
+    }
 
     fromPiano (hex ("F0 MFR 32 00 20 02 F7")); // split voice 2
     EXPECT_EQ (page->voiceLabel (splitPart).getText(), "Organ");
