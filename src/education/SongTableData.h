@@ -102,7 +102,7 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson037_mid, EmbeddedResources::lesson037_midSize },
     { 38, 3, "Amazing Grace", "Trad.", "F major", 3, 4, 96, 17,
       &EmbeddedResources::lesson038_mid, EmbeddedResources::lesson038_midSize },
-    { 39, 3, "Brahms' Lullaby", "Johannes Brahms (1833-1897)", "F major", 3, 4, 96, 21,
+    { 39, 3, "Brahms' Lullaby", "Johannes Brahms (1833-1897)", "F major", 3, 4, 96, 17,
       &EmbeddedResources::lesson039_mid, EmbeddedResources::lesson039_midSize },
     { 40, 3, "The Blue Danube", "Johann Strauss II (1825-1899)", "C major", 3, 4, 150, 29,
       &EmbeddedResources::lesson040_mid, EmbeddedResources::lesson040_midSize },
