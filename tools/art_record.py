@@ -99,7 +99,7 @@ def background(art):
     # a short accent rule under the page title (title at y 24..64)
     d.rounded_rectangle([510, 70, 570, 73], radius=2, fill=art.ACCENT)
     # the transport row rests on a quiet band
-    d.rounded_rectangle([60, 150, 1020, 226], radius=14, fill=(0xFB, 0xFB, 0xFA), outline=art.HAIRLINE, width=1)
+    d.rounded_rectangle([48, 148, 1044, 228], radius=14, fill=(0xFB, 0xFB, 0xFA), outline=art.HAIRLINE, width=1)
     return img
 
 

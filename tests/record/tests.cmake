@@ -5,3 +5,5 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
