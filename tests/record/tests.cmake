@@ -9,3 +9,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecordPageTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/record/RecordPageWindowTest.cpp)
