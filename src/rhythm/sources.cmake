@@ -1,2 +1,5 @@
 target_sources(bramwelton_core PRIVATE
-    ${BRAMWELTON_DIR}/src/rhythm/MidiFileReader.cpp)
+    ${BRAMWELTON_DIR}/src/rhythm/MidiFileReader.cpp
+    ${BRAMWELTON_DIR}/src/rhythm/RhythmShared.cpp
+    ${BRAMWELTON_DIR}/src/rhythm/RhythmEngine.cpp
+    ${BRAMWELTON_DIR}/src/rhythm/TimeRunforDrum.cpp)
