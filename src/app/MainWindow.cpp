@@ -134,9 +134,10 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow,
                                (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
         page->owner = this;
+    rhythmWindow.owner = this;
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -354,6 +355,7 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

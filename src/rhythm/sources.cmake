@@ -8,3 +8,5 @@ target_sources(bramwelton_core PRIVATE
     ${BRAMWELTON_DIR}/src/rhythm/TapTempo.cpp
     ${BRAMWELTON_DIR}/src/rhythm/tempojiajianzhuanyong.cpp
     ${BRAMWELTON_DIR}/src/rhythm/tempowindow.cpp)
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/rhythm/drumwindow.cpp)
