@@ -226,8 +226,6 @@ void drumwindow::buttonClicked (juce::Button* b)
             // The radio group switching the previous style off is no choice.
             if (b->getToggleState())
                 selectStyle (k);
-            else if (k == currentStyle)
-                b->setToggleState (true, juce::dontSendNotification);
             return;
         }
     }

@@ -50,6 +50,15 @@ int NoteSchedule::waitingCount() const
     return (int) waiting.size();
 }
 
+std::vector<int> NoteSchedule::waitingNotes() const
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<int> notes;
+    for (const auto& e : waiting)
+        notes.push_back (e.message.getNoteNumber());
+    return notes;
+}
+
 void NoteSchedule::takeBlock (juce::MidiBuffer& out, int numSamples, double sampleRate)
 {
     if (numSamples <= 0 || ! (sampleRate > 0.0))

@@ -7,7 +7,8 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmEngineTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/TimeRunforDrumTest.cpp
-    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp)
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmPageTest.cpp)
 
 # What MidiFileReader makes of a file, as text, for the differential test.
 add_executable(bramwelton_midi_dump
