@@ -28,3 +28,6 @@ set_tests_properties(rhythm_midi_differential PROPERTIES SKIP_RETURN_CODE 77 TIM
 # The committed style files are what the script makes.
 add_test(NAME rhythm.style_files_match_generator
     COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tools/make_rhythm_styles.py --check)
+
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmWindowTest.cpp)
