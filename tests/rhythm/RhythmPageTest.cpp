@@ -180,14 +180,18 @@ TEST (RhythmPage, RhythmAndMetronomeExcludeEachOther)
     // The metronome's clicks reach the sink through the panel and blink the button.
     auto clicks = [&]
     {
+        // What sounds from the first metronome click on (a rhythm hit
+        // drained before the click was handled may come first).
         std::vector<FakeDrumSink::Note> out;
         for (size_t i = before; i < p.sink.notes.size(); ++i)
-            if (p.sink.notes[i].velocity > 0.0f)
+            if (p.sink.notes[i].velocity > 0.0f && (! out.empty() || p.sink.notes[i].note < 2))
                 out.push_back (p.sink.notes[i]);
         return out;
     };
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! clicks().empty(); }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return clicks().size() >= 2; }));
     EXPECT_EQ (clicks()[0].note, 1); // a start begins with the accent
+    for (const auto& n : clicks())
+        EXPECT_LT (n.note, 2) << "a rhythm hit after the metronome started";
 
     p.click (p.page.startStopButton());
     EXPECT_TRUE (p.page.isPlaying());
