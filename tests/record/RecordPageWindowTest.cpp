@@ -119,6 +119,22 @@ TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
     EXPECT_GT (std::count (got.begin(), firstNote, "B3 07 64"), 1) << "opening settings before the first note";
 }
 
+TEST_F (RecordPageWindow, TabsWaitForAReplayToFinish)
+{
+    juce::StringArray warnings;
+    main->showWarning = [&] (const juce::String&, const juce::String& m) { warnings.add (m); };
+    recordingfile::Recording loaded;
+    loaded.bars.resize (4);
+    loaded.barIndex = 4;
+    page->recordInto().showLoadedBars (std::move (loaded));
+    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_EQ (warnings, juce::StringArray ("Song in progress, do not close."));
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
+    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    EXPECT_FALSE (page->isVisible());
+}
+
 TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
 {
     click ("record");

@@ -9,6 +9,7 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
 target_sources(bramwelton_tests PRIVATE
-    ${BRAMWELTON_DIR}/tests/record/RecordPageTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/RecordPageTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecordArtworkTest.cpp)
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecordPageWindowTest.cpp)
