@@ -200,7 +200,12 @@ void TimeThread::start()
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;
     }
-    startThread (juce::Thread::Priority::highest);
+    // The clock keeps time best with a real-time policy; where the system
+    // does not allow one, the highest ordinary priority.
+    juce::Thread::RealtimeOptions options;
+    options.priority = 10;
+    if (! startRealtimeThread (options))
+        startThread (juce::Thread::Priority::highest);
 }
 
 void TimeThread::stop()
