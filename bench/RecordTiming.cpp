@@ -103,12 +103,17 @@ int main (int argc, char** argv)
     FakeMidiPorts ports;
     ports.addPiano (piano);
     MidiInOut link (ports);
-    ports.inputNames();
-    ports.outputNames();
-    ports.openInput (0, link);
-    ports.openOutput (0);
-    pianoLink.pianoConnected = true;
-    pianoLink.sendingEnabled = true;
+    // Connected as after the handshake: the identity reply and the catalogue's end.
+    link.refreshDeviceNames();
+    link.connect (piano.name);
+    piano.send (hex ("F0 MFR 32 0E 00 F7"));
+    piano.send (hex ("F0 MFR 32 0E 7F F7"));
+    link.deliverPendingMessages();
+    if (! pianoLink.pianoConnected || ! pianoLink.sendingEnabled)
+    {
+        std::fputs ("the simulated piano did not connect\n", stderr);
+        return 1;
+    }
 
     struct Page final : RecordPageTarget
     {
