@@ -1,2 +1,5 @@
 target_sources(bramwelton_core PRIVATE
-    ${BRAMWELTON_DIR}/src/curves/VelocityCurveBanks.cpp)
+    ${BRAMWELTON_DIR}/src/curves/VelocityCurveBanks.cpp
+    ${BRAMWELTON_DIR}/src/curves/CurvePointList.cpp
+    ${BRAMWELTON_DIR}/src/curves/CurveTables.cpp
+    ${BRAMWELTON_DIR}/src/curves/CurveStroke.cpp)

@@ -1,0 +1,1 @@
+include(${BRAMWELTON_DIR}/src/settings/global_sources.cmake)

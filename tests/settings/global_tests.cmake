@@ -1,0 +1,3 @@
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/EqGraphMappingTest.cpp
+    ${BRAMWELTON_DIR}/tests/settings/SettingsFileTest.cpp)

@@ -1,0 +1,1 @@
+include(${BRAMWELTON_DIR}/tests/settings/global_tests.cmake)
