@@ -21,3 +21,4 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/connect.png
     ${BRAMWELTON_DIR}/resources/art/home.png
     ${BRAMWELTON_DIR}/resources/art/bluetooth.png)
+include(${BRAMWELTON_DIR}/resources/art/global_files.cmake)

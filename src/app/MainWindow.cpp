@@ -135,8 +135,11 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
     for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
-                               (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+                               (StandInPage*) &educationWindow })
         page->owner = this;
+    globalWindow.owner = this;
+    globalWindow.link = midiInOut.get();
+    globalWindow.voicePage = &voiceWindow;
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -212,9 +215,9 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
         page->setNoPianoCoverVisible (shown);
+    globalWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)

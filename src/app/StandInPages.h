@@ -1,7 +1,6 @@
 #pragma once
 
-// Stand-ins for the voice, rhythm, record, education and global-settings
-// pages: each keeps its name, what the page container and the link call on
+// Stand-ins for the voice, rhythm, record and education pages: each keeps its name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
 #include "link/LinkTargets.h"
@@ -84,12 +83,4 @@ public:
     void matchPlayedNote (int) override {}
     void stopThreads() {} // the lesson clock
     MidiInOut* link = nullptr;
-};
-
-class globalwindow final : public StandInPage, public GlobalPageTarget
-{
-public:
-    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
-    void applyParameter (int, int) override {}
-    void handleModalResult (int, int) {}
 };
