@@ -1,3 +1,5 @@
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/EqGraphMappingTest.cpp
-    ${BRAMWELTON_DIR}/tests/settings/SettingsFileTest.cpp)
+    ${BRAMWELTON_DIR}/tests/settings/SettingsFileTest.cpp
+    ${BRAMWELTON_DIR}/tests/settings/GlobalPageTest.cpp
+    ${BRAMWELTON_DIR}/tests/settings/GlobalPageFileTest.cpp)
