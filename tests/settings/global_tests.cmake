@@ -3,3 +3,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/SettingsFileTest.cpp
     ${BRAMWELTON_DIR}/tests/settings/GlobalPageTest.cpp
     ${BRAMWELTON_DIR}/tests/settings/GlobalPageFileTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/settings/GlobalWindowTest.cpp)
