@@ -29,6 +29,8 @@ class GlobalPageTarget
 public:
     virtual ~GlobalPageTarget() = default;
     virtual void applyParameter (int id, int value) = 0;
+    // "LOADING..." while a settings sync or a user-curve upload runs.
+    virtual void setLoadingLabel (bool) {}
 };
 
 class RecordPageTarget

@@ -200,7 +200,7 @@ void MidiInOut::sendParameter (ParameterId id, int value)
             return;
 
         case pid::uploadUserCurve:
-            // The user-curve upload comes with the curve pages.
+            uploadUserCurve();
             return;
 
         default:
@@ -510,8 +510,10 @@ void MidiInOut::parseSysEx (const uint8_t* d, size_t size)
                 parseHandshake (d[1]);
             return;
         case sysex::cmd::curveValue:
+            answerCurveRequest (d, size);
+            return;
         case sysex::cmd::curveBlock:
-            // Curve data and requests come with the curve pages.
+            storeCurveData (d, size);
             return;
         case sysex::cmd::keyEcho:
         {
@@ -665,6 +667,7 @@ void MidiInOut::parseHandshake (uint8_t sub)
     else if (sub == 0x00)
     {
         skipTick = true;
+        pianoReady();
     }
 }
 
@@ -911,6 +914,7 @@ void MidiInOut::pianoLost()
         const std::lock_guard<std::mutex> lock (pendingLock);
         pending.clear();
     }
+    endTransfers();
     if (owner != nullptr)
     {
         owner->disableAfterLoss();
@@ -925,6 +929,8 @@ void MidiInOut::timerCallback()
         stopTimer();
         return;
     }
+
+    transferTick();
 
     if (skipTick)
     {

@@ -3,3 +3,4 @@ target_sources(bramwelton_core PRIVATE
     ${BRAMWELTON_DIR}/src/link/SysExTable.cpp
     ${BRAMWELTON_DIR}/src/link/MidiPorts.cpp
     ${BRAMWELTON_DIR}/src/link/MidiInOut.cpp)
+include(${BRAMWELTON_DIR}/src/link/sync_sources.cmake)

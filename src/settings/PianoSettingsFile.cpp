@@ -1,5 +1,7 @@
 #include "settings/PianoSettingsFile.h"
 
+#include "link/SettingsSync.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -40,20 +42,8 @@ int32_t slotValue (const Field& f, const PianoParameterBlock& b)
         case Kind::selectedCurve: return b.selectedCurve;
         case Kind::parameter:     break;
     }
-    // parameterSlot works on the shared block; find the same slot in `b`.
-    const auto* shared = parameterSlot (f.id);
-    if (shared == nullptr)
-        return 0;
-    const auto offset = (const int32_t*) shared - (const int32_t*) &pianoParameters;
-    return ((const int32_t*) &b)[offset];
-}
-
-int32_t* slotIn (PianoParameterBlock& b, ParameterId id)
-{
-    auto* shared = parameterSlot (id);
-    if (shared == nullptr)
-        return nullptr;
-    return ((int32_t*) &b) + (shared - (int32_t*) &pianoParameters);
+    const auto* slot = settingssync::slotOf (b, f.id);
+    return slot != nullptr ? *slot : 0;
 }
 } // namespace
 
@@ -178,7 +168,7 @@ void apply (const Contents& c, PianoParameterBlock& block, VelocityCurveBanks& b
                 block.selectedCurve = VelocityCurveBanks::boundedSelection (v, block.curveCount);
                 break;
             case Kind::parameter:
-                if (auto* slot = slotIn (block, f.id))
+                if (auto* slot = settingssync::slotOf (block, f.id))
                     *slot = v;
                 break;
         }

@@ -56,7 +56,7 @@ struct FileApply final : PianoSettingsFile::ApplyTarget
             page.keyboardModeLoaded();
     }
     void globalParameter (ParameterId id, int value) override { page.applyParameter (id, value); }
-    void startSync() override {}
+    void startSync() override { syncStarted = page.link != nullptr && page.link->startSettingsSync(); }
     void showLoading() override
     {
         // Without a piano to send to there is nothing to wait for.
