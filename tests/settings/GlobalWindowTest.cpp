@@ -162,3 +162,59 @@ TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
     EXPECT_EQ (panel.samples().pointAt (32)->y, bank[255]);
     EXPECT_TRUE (page->resetButton().isEnabled());
 }
+
+namespace
+{
+// A settings file of this piano, saved now.
+juce::File savedSettings (globalwindow& page, const juce::File& dir)
+{
+    const auto f = dir.getChildFile ("s.corvasksave");
+    page.saveSettingsTo (f);
+    return f;
+}
+} // namespace
+
+TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
+{
+    auto dir = juce::File::createTempFile ("sync");
+    dir.createDirectory();
+    const auto file = savedSettings (*page, dir);
+    ASSERT_TRUE (warnings.isEmpty());
+    page->loadSettingsFrom (file);
+    EXPECT_EQ (page->loadingLabel().getText(), "LOADING...");
+    EXPECT_TRUE (page->overlay().isVisible());
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->loadingLabel().getText().isEmpty(); }, 10000));
+    EXPECT_FALSE (page->overlay().isVisible());
+    EXPECT_EQ (countFrames ("14 00 00"), 1) << "the upload's end";
+    EXPECT_EQ (ports->pacer.framesAnswered(), 40 + 16);
+    EXPECT_TRUE (main->isEnabled());
+    dir.deleteRecursively();
+}
+
+TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
+{
+    auto dir = juce::File::createTempFile ("sync");
+    dir.createDirectory();
+    const auto file = savedSettings (*page, dir);
+
+    // Silent after ten frames: given up three seconds later.
+    ports->pacer.silentAfter = 10;
+    page->loadSettingsFrom (file);
+    ASSERT_EQ (page->loadingLabel().getText(), "LOADING...");
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->midiLink().isTransferring(); }, 8000));
+    EXPECT_EQ (page->loadingLabel().getText(), "");
+    EXPECT_FALSE (page->overlay().isVisible());
+    EXPECT_EQ (countFrames ("14 00 00"), 0) << "no upload was finished";
+    EXPECT_TRUE (main->isEnabled()) << "a silent piano is not a lost one";
+
+    // Lost during the next one.
+    ports->pacer.silentAfter = -1;
+    page->loadSettingsFrom (file);
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ports->pacer.framesAnswered() > 20; }, 5000));
+    ports->ports.unplug (ports->piano.name);
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->isEnabled(); }, 5000));
+    EXPECT_FALSE (main->midiLink().isTransferring());
+    EXPECT_EQ (page->loadingLabel().getText(), "");
+    EXPECT_FALSE (pianoLink.pianoConnected);
+    dir.deleteRecursively();
+}
