@@ -56,11 +56,11 @@ const std::array<int32_t, 256>& CurveEdit::buildTable()
 
 void CurveEdit::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isLeftButtonDown() || ! isEnabled() || edited == nullptr)
+    if (!e.mods.isLeftButtonDown() || !isEnabled() || edited == nullptr)
         return;
     changed = false;
     const auto p = geometry().pressToPoint (e.x, e.y);
-    if (! p)
+    if (!p)
         return;
     changed = edited->insertPoint (p->x, p->y);
     repaint();
@@ -70,7 +70,7 @@ void CurveEdit::mouseDown (const juce::MouseEvent& e)
 
 void CurveEdit::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging || edited == nullptr)
+    if (!dragging || edited == nullptr)
         return;
     const auto p = geometry().dragToPoint (e.x, e.y);
     if (edited->setPoint (p.x, p.y))
@@ -110,7 +110,7 @@ void CurveEdit::paint (juce::Graphics& g)
         }
     }
 
-    const bool disabled = ! isEnabled();
+    const bool disabled = !isEnabled();
     if (disabled)
     {
         g.setColour (disabledWash.withAlpha (0.5f));

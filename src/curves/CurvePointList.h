@@ -19,7 +19,7 @@ public:
     };
 
     CurvePointList() = default;
-    CurvePointList (std::vector<Point> p, int32_t sel = 0) : selected (sel), points (std::move (p)) {}
+    CurvePointList (std::vector<Point> p, int32_t sel = 0) : selected (sel), points (std::move (p)) { }
 
     // Makes the list editable: an empty list gets the two ends (0, 0) and
     // (255, 127); a selection outside the list becomes 0.

@@ -18,9 +18,9 @@ void CurveStroke::press()
 
 std::optional<CurveTable> CurveStroke::drag (int x, int y)
 {
-    if (busy != 0 || done || ! inside (x, y))
+    if (busy != 0 || done || !inside (x, y))
         return std::nullopt;
-    if (! points.empty() && x <= points.back().x)
+    if (!points.empty() && x <= points.back().x)
         return std::nullopt;
     busy = 1;
     points.push_back ({ x, y });

@@ -16,8 +16,20 @@ public:
         int x = 0, y = 0;
     };
 
-    enum Error : uint8_t { showPrompt = 0, badStart = 1, badEnd = 2, showNothing = 3 };
-    enum Frame : uint8_t { built = 0, drawing = 1, finished = 2, failed = 3 };
+    enum Error : uint8_t
+    {
+        showPrompt = 0,
+        badStart = 1,
+        badEnd = 2,
+        showNothing = 3
+    };
+    enum Frame : uint8_t
+    {
+        built = 0,
+        drawing = 1,
+        finished = 2,
+        failed = 3
+    };
 
     void setSize (int w, int h) noexcept;
 

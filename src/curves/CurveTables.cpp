@@ -16,7 +16,7 @@ std::array<int32_t, 256> buildTable (const CurvePointList& list)
         for (int x = std::max (a.x, 0); x < b.x && x < 256; ++x)
             t[(size_t) x] = x == a.x ? a.y : (b.y - a.y) * (x - a.x) / (b.x - a.x) + a.y;
     }
-    if (! p.empty())
+    if (!p.empty())
     {
         t[255] = p.back().y;
         t[0] = p.front().y == 0 ? 1 : p.front().y;

@@ -8,8 +8,8 @@ const juce::Colour surfaceColour { 0xFF323E44 };
 const juce::Colour barColour { 0x7F2AA578 };
 const juce::Colour textColour { 0xFFEF7A00 };
 const juce::Colour strokeColour { 0x2EFF7F50 };
-const juce::Colour frameColours[] = { juce::Colour (0xFF00FF00), juce::Colour (0xFFFFF760), juce::Colour (0xFF00FF00),
-                                      juce::Colour (0xFFFF0000) };
+const juce::Colour frameColours[]
+    = { juce::Colour (0xFF00FF00), juce::Colour (0xFFFFF760), juce::Colour (0xFF00FF00), juce::Colour (0xFFFF0000) };
 
 juce::Rectangle<int> part (int w, int h, double x, double y, double bw, double bh)
 {
@@ -54,7 +54,7 @@ void DrawCur::mouseDrag (const juce::MouseEvent& e)
 
 void DrawCur::mouseUp (const juce::MouseEvent& e)
 {
-    if (! stroke.isDone())
+    if (!stroke.isDone())
         take (stroke.release (e.x, e.y));
     stopTimer();
     repaint();
@@ -67,7 +67,7 @@ void DrawCur::timerCallback()
 
 void DrawCur::take (const std::optional<CurveTable>& table)
 {
-    if (! table)
+    if (!table)
         return;
     if (bankIndex <= 1)
         velocityCurveBanks.current[bankIndex] = *table;
@@ -89,8 +89,8 @@ void DrawCur::paint (juce::Graphics& g)
     {
         case CurveStroke::showPrompt:
             g.setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
-            g.drawText ("Click and hover your mouse cursor from the left green bar to the right green bar.", message,
-                        juce::Justification::centred);
+            g.drawText (
+                "Click and hover your mouse cursor from the left green bar to the right green bar.", message, juce::Justification::centred);
             // The prompt stays until the surface is next painted for a reason.
             stroke.errorCode = CurveStroke::showNothing;
             break;
@@ -99,7 +99,7 @@ void DrawCur::paint (juce::Graphics& g)
             g.setFont (juce::Font (stroke.errorCode == CurveStroke::badStart ? 11.0f : 12.0f).withTypefaceStyle ("Regular"));
             g.drawText (stroke.errorCode == CurveStroke::badStart ? "Error: Drawing must start within the left green bar area."
                                                                   : "Error: Drawing must end within the right green bar area.",
-                        message, juce::Justification::centred);
+                message, juce::Justification::centred);
             g.setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
             g.drawText ("Please try again.", again, juce::Justification::centred);
             break;

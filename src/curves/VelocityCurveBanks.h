@@ -14,7 +14,7 @@ struct VelocityCurveBanks
     static constexpr int presetEntries = 6; // the piano's curves, then the user curve
     static constexpr int maxCurveCount = presetEntries - 1;
 
-    CurvePair current {};   // being edited and shown
+    CurvePair current {}; // being edited and shown
     CurvePair reference {}; // the selected preset
     std::array<CurvePair, presetEntries> presets {};
     uint8_t editBank = 0;

@@ -16,7 +16,7 @@ constexpr int syncPeriodMs = 100;
 
 void MidiInOut::sendBody (const std::vector<uint8_t>& body)
 {
-    if (! pianoLink.pianoConnected)
+    if (!pianoLink.pianoConnected)
         return;
     std::vector<uint8_t> frame { 0xF0 };
     frame.insert (frame.end(), sysex::manufacturerId.begin(), sysex::manufacturerId.end());
@@ -29,7 +29,7 @@ void MidiInOut::sendBody (const std::vector<uint8_t>& body)
 
 bool MidiInOut::startSettingsSync()
 {
-    if (! pianoLink.pianoConnected || ! pianoLink.sendingEnabled || lost)
+    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || lost)
         return false;
     syncStepNo = 0;
     syncStep (0);
@@ -68,7 +68,7 @@ void MidiInOut::syncStep (int step)
 
 void MidiInOut::uploadUserCurve()
 {
-    if (! pianoLink.pianoConnected || ! pianoLink.sendingEnabled || lost)
+    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || lost)
         return;
     uploadBuffer = velocityCurveBanks.uploadBuffer (pianoParameters.curveCount);
     sendFrame (beginFrame);
@@ -103,7 +103,7 @@ void MidiInOut::pianoReady()
 
 void MidiInOut::transferTick()
 {
-    if (! isTransferring())
+    if (!isTransferring())
         return;
     if (syncCountdown > 0 && --syncCountdown == 0 && syncStepNo != 0)
     {
@@ -134,7 +134,7 @@ void MidiInOut::storeCurveData (const uint8_t* d, size_t size)
 void MidiInOut::answerCurveRequest (const uint8_t* d, size_t size)
 {
     // 10 p1 p2 hi lo -> 11 p1 p2 v
-    if (size < 5 || ! pianoLink.pianoConnected)
+    if (size < 5 || !pianoLink.pianoConnected)
         return;
     const int index = d[3] * 128 + d[4];
     sendFrame ({ sysex::cmd::keyEcho, d[1], d[2], velocityCurveBanks.requestedValue (index) });

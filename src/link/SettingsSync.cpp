@@ -36,8 +36,9 @@ std::vector<uint8_t> curveBlockBody (int curveCount, int block, const std::array
 {
     const int b = std::clamp (block, 0, blockCount - 1);
     std::vector<uint8_t> body { curveBlockCommand, (uint8_t) (VelocityCurveBanks::boundedCurveCount (curveCount) + 1), (uint8_t) b,
-                                (uint8_t) blockSize };
-    body.insert (body.end(), buffer.begin() + b * blockSize, buffer.begin() + (b + 1) * blockSize);
+        (uint8_t) blockSize };
+    for (size_t i = 0; i < (size_t) blockSize; ++i)
+        body.push_back (buffer[(size_t) (b * blockSize) + i]);
     return body;
 }
 } // namespace settingssync

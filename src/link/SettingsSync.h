@@ -15,6 +15,7 @@ namespace settingssync
 constexpr int stepCount = 40; // step 40 ends the sync and starts the upload
 
 // The setting each step sends, in order.
+// clang-format off
 constexpr std::array<ParameterId, stepCount> stepIds {
     9, 13, 17,                      // voices
     6, 6, 7, 8,                     // main volume twice, split and layer volume
@@ -30,6 +31,7 @@ constexpr std::array<ParameterId, stepCount> stepIds {
     84,                             // selected touch curve
     85,
 };
+// clang-format on
 
 // The slot of `id` in `block` (parameterSlot names the shared block's), or
 // nullptr for ids without one.

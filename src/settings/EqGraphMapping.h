@@ -9,13 +9,31 @@
 // reports exactly the values it was set from.
 namespace eqgraph
 {
-inline int freqToX (int f, int w) noexcept { return w * f / 127; }
-inline int gainToY (int g, int h) noexcept { return (13 - g) * h / 26; }
+inline int freqToX (int f, int w) noexcept
+{
+    return w * f / 127;
+}
+inline int gainToY (int g, int h) noexcept
+{
+    return (13 - g) * h / 26;
+}
 
-inline int minY (int h) noexcept { return h / 26; }
-inline int maxY (int h) noexcept { return 25 * h / 26; }
-inline int limitX (int x, int w) noexcept { return std::clamp (x, 0, std::max (0, w)); }
-inline int limitY (int y, int h) noexcept { return std::clamp (y, minY (h), std::max (minY (h), maxY (h))); }
+inline int minY (int h) noexcept
+{
+    return h / 26;
+}
+inline int maxY (int h) noexcept
+{
+    return 25 * h / 26;
+}
+inline int limitX (int x, int w) noexcept
+{
+    return std::clamp (x, 0, std::max (0, w));
+}
+inline int limitY (int y, int h) noexcept
+{
+    return std::clamp (y, minY (h), std::max (minY (h), maxY (h)));
+}
 
 inline int xToFreq (int x, int w) noexcept
 {

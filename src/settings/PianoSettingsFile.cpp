@@ -11,7 +11,10 @@ namespace PianoSettingsFile
 {
 namespace
 {
-constexpr Field param (ParameterId id, int32_t lo, int32_t hi, Shown s) { return { Kind::parameter, id, lo, hi, s }; }
+constexpr Field param (ParameterId id, int32_t lo, int32_t hi, Shown s)
+{
+    return { Kind::parameter, id, lo, hi, s };
+}
 constexpr auto voice = Shown::voicePage;
 constexpr auto global = Shown::globalPage;
 constexpr auto stored = Shown::storedOnly;
@@ -35,12 +38,18 @@ int32_t slotValue (const Field& f, const PianoParameterBlock& b)
 {
     switch (f.kind)
     {
-        case Kind::keyboardMode:  return b.keyboardMode;
-        case Kind::chordOff:      return b.chordOff;
-        case Kind::tempoLow:      return b.tempo & 0xFF;
-        case Kind::tempoHigh:     return (b.tempo >> 8) & 0xFF;
-        case Kind::selectedCurve: return b.selectedCurve;
-        case Kind::parameter:     break;
+        case Kind::keyboardMode:
+            return b.keyboardMode;
+        case Kind::chordOff:
+            return b.chordOff;
+        case Kind::tempoLow:
+            return b.tempo & 0xFF;
+        case Kind::tempoHigh:
+            return (b.tempo >> 8) & 0xFF;
+        case Kind::selectedCurve:
+            return b.selectedCurve;
+        case Kind::parameter:
+            break;
     }
     const auto* slot = settingssync::slotOf (b, f.id);
     return slot != nullptr ? *slot : 0;
@@ -160,10 +169,18 @@ void apply (const Contents& c, PianoParameterBlock& block, VelocityCurveBanks& b
         const int32_t v = c.values[k];
         switch (f.kind)
         {
-            case Kind::keyboardMode:  block.keyboardMode = v; break;
-            case Kind::chordOff:      block.chordOff = v; break;
-            case Kind::tempoLow:      tempoLow = v; break;
-            case Kind::tempoHigh:     block.tempo = std::min (v * 256 + tempoLow, 16383); break;
+            case Kind::keyboardMode:
+                block.keyboardMode = v;
+                break;
+            case Kind::chordOff:
+                block.chordOff = v;
+                break;
+            case Kind::tempoLow:
+                tempoLow = v;
+                break;
+            case Kind::tempoHigh:
+                block.tempo = std::min (v * 256 + tempoLow, 16383);
+                break;
             case Kind::selectedCurve:
                 block.selectedCurve = VelocityCurveBanks::boundedSelection (v, block.curveCount);
                 break;
@@ -174,10 +191,17 @@ void apply (const Contents& c, PianoParameterBlock& block, VelocityCurveBanks& b
         }
         switch (f.shown)
         {
-            case Shown::voicePage:    target.voiceParameter (f.id, v); break;
-            case Shown::keyboardMode: target.keyboardMode ((uint8_t) v); break;
-            case Shown::globalPage:   target.globalParameter (f.id, v); break;
-            case Shown::storedOnly:   break;
+            case Shown::voicePage:
+                target.voiceParameter (f.id, v);
+                break;
+            case Shown::keyboardMode:
+                target.keyboardMode ((uint8_t) v);
+                break;
+            case Shown::globalPage:
+                target.globalParameter (f.id, v);
+                break;
+            case Shown::storedOnly:
+                break;
         }
     }
     banks.userCurve (block.curveCount) = c.userCurve;
@@ -193,7 +217,7 @@ bool replaceFileSafely (const juce::File& target, const std::function<bool (juce
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! write (out))
+        if (!out.openedOk() || !write (out))
             return false;
         out.flush();
         if (out.getStatus().failed())
@@ -210,7 +234,7 @@ bool save (const juce::File& target, const std::array<uint8_t, fileSize>& bytes)
 std::optional<Contents> read (const juce::File& file)
 {
     juce::FileInputStream in (file);
-    if (! in.openedOk())
+    if (!in.openedOk())
         return std::nullopt;
     std::array<uint8_t, fileSize> bytes {};
     const auto got = in.read (bytes.data(), (int) bytes.size());

@@ -9,7 +9,11 @@
 #include <optional>
 #include <string>
 
-namespace juce { class File; class OutputStream; }
+namespace juce
+{
+class File;
+class OutputStream;
+} // namespace juce
 
 // The settings file "*.corvasksave": 692 bytes, little-endian. The model name
 // of the piano it was saved from (16 bytes, zero-padded), 41 settings of 4
@@ -23,16 +27,22 @@ constexpr size_t curveOffset = nameSize + 4 * fieldCount; // 180
 
 enum class Kind : uint8_t
 {
-    parameter,    // the slot of `id`
+    parameter, // the slot of `id`
     keyboardMode, // the keyboard-mode byte
-    chordOff,     // the chord-off flag (slot of id 69)
-    tempoLow,     // bits 0..7 of the tempo slot
-    tempoHigh,    // bits 8..15 of the tempo slot
+    chordOff, // the chord-off flag (slot of id 69)
+    tempoLow, // bits 0..7 of the tempo slot
+    tempoHigh, // bits 8..15 of the tempo slot
     selectedCurve,
 };
 
 // Where a loaded value goes after its slot.
-enum class Shown : uint8_t { voicePage, keyboardMode, globalPage, storedOnly };
+enum class Shown : uint8_t
+{
+    voicePage,
+    keyboardMode,
+    globalPage,
+    storedOnly
+};
 
 struct Field
 {

@@ -46,8 +46,7 @@ void eqfilterShow::grabOrFollow (const juce::MouseEvent& e)
 {
     const int w = getWidth(), h = getHeight();
     const auto p = e.position;
-    const auto near = [&e] (juce::Point<int> handle)
-    { return std::abs (e.x - handle.x) < reach && std::abs (e.y - handle.y) < reach; };
+    const auto near = [&e] (juce::Point<int> handle) { return std::abs (e.x - handle.x) < reach && std::abs (e.y - handle.y) < reach; };
 
     if (trebleHeld)
         trebleDrawPos = p;

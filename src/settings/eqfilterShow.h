@@ -25,7 +25,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    void resized() override {}
+    void resized() override { }
 
     // The height of the response curve in column x.
     int columnValue (int x) const;

@@ -37,7 +37,7 @@ struct FileApply final : PianoSettingsFile::ApplyTarget
     globalwindow& page;
     bool syncStarted = false;
 
-    explicit FileApply (globalwindow& p) : page (p) {}
+    explicit FileApply (globalwindow& p) : page (p) { }
 
     void voiceParameter (ParameterId id, int value) override
     {
@@ -179,8 +179,8 @@ globalwindow::globalwindow()
     askYesNo = [this] (int dialogId, const juce::String& question)
     {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, data.textWarning, question, "Yes", "No", this,
-                                            juce::ModalCallbackFunction::create ([dialogId] (int result)
-                                                                                 { modalResultMailbox.post ((uint8_t) dialogId, (uint8_t) result); }));
+            juce::ModalCallbackFunction::create (
+                [dialogId] (int result) { modalResultMailbox.post ((uint8_t) dialogId, (uint8_t) result); }));
     };
 
     for (size_t i = 0; i < 4; ++i)
@@ -210,7 +210,7 @@ globalwindow::~globalwindow()
 void globalwindow::paint (juce::Graphics& g)
 {
     g.drawImage (background, juce::Rectangle<int> (0, 0, getWidth(), juce::roundToInt (getHeight() * backgroundOverhang)).toFloat(),
-                 juce::RectanglePlacement::stretchToFit);
+        juce::RectanglePlacement::stretchToFit);
 }
 
 void globalwindow::resized()
@@ -269,9 +269,8 @@ void globalwindow::resized()
 void globalwindow::showPage (int view)
 {
     juce::Component* curveView[] = { &curveEditor, &whiteKeysBtn, &blackKeysBtn, &saveCurveBtn, &resetBtn, &drawBtn };
-    juce::Component* effectsView[] = { &reverbLabel, &reverbType, &chorusLabel, &chorusType, &eqGraph,
-                                       &eqLabels[0], &eqLabels[1], &eqLabels[2], &eqLabels[3],
-                                       eqSliders[0].get(), eqSliders[1].get(), eqSliders[2].get(), eqSliders[3].get() };
+    juce::Component* effectsView[] = { &reverbLabel, &reverbType, &chorusLabel, &chorusType, &eqGraph, &eqLabels[0], &eqLabels[1],
+        &eqLabels[2], &eqLabels[3], eqSliders[0].get(), eqSliders[1].get(), eqSliders[2].get(), eqSliders[3].get() };
     for (auto* c : curveView)
         c->setVisible (false);
     for (auto* c : effectsView)
@@ -322,7 +321,7 @@ void globalwindow::fillEffectCombo (juce::ComboBox& combo, const std::vector<std
 {
     combo.clear (juce::dontSendNotification);
     for (int k = 1; k <= count && k <= (int) names.size(); ++k)
-        if (! names[(size_t) k - 1].empty())
+        if (!names[(size_t) k - 1].empty())
             combo.addItem (juce::String (names[(size_t) k - 1]), k);
     combo.setSelectedItemIndex (0, juce::dontSendNotification);
 }
@@ -352,7 +351,7 @@ void globalwindow::setEq (int index, int value, bool fromGraph)
 {
     eqSettings[(size_t) index] = value;
     eqSliders[(size_t) index]->setValue (value, juce::dontSendNotification);
-    if (! fromGraph)
+    if (!fromGraph)
         eqGraph.setPoints (eqSettings[0], eqSettings[1], eqSettings[2], eqSettings[3]);
 }
 
@@ -362,8 +361,12 @@ void globalwindow::applyParameter (int id, int value)
     auto& banks = velocityCurveBanks;
     switch (id)
     {
-        case pid::reverbType: reverbType.setSelectedItemIndex (value, juce::dontSendNotification); return;
-        case pid::chorusType: chorusType.setSelectedItemIndex (value, juce::dontSendNotification); return;
+        case pid::reverbType:
+            reverbType.setSelectedItemIndex (value, juce::dontSendNotification);
+            return;
+        case pid::chorusType:
+            chorusType.setSelectedItemIndex (value, juce::dontSendNotification);
+            return;
 
         case pid::eqBassGain:
         case pid::eqBassFreq:
@@ -504,7 +507,7 @@ void globalwindow::comboBoxChanged (juce::ComboBox* c)
 void globalwindow::enableCurveControls (bool enabled)
 {
     for (juce::Component* c : { (juce::Component*) &curveCombo, (juce::Component*) &whiteKeysBtn, (juce::Component*) &blackKeysBtn,
-                                (juce::Component*) &saveCurveBtn, (juce::Component*) &resetBtn })
+             (juce::Component*) &saveCurveBtn, (juce::Component*) &resetBtn })
         c->setEnabled (enabled);
 }
 
@@ -529,7 +532,7 @@ void globalwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &viewBtn)
     {
-        editingUserCurve = ! editingUserCurve;
+        editingUserCurve = !editingUserCurve;
         viewBtn.setButtonText (editingUserCurve ? "EFFECTS" : "EDIT USER CURVE");
         showPage (editingUserCurve ? 0 : 1);
     }
@@ -605,12 +608,12 @@ void globalwindow::chooseFileToSave()
     fileChooser = std::make_unique<juce::FileChooser> (data.textSelectFileToSave, juce::File(), "*.corvasksave", true);
     juce::Component::SafePointer<globalwindow> self (this);
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                              [self] (const juce::FileChooser& chooser)
-                              {
-                                  const auto file = chooser.getResult();
-                                  if (self != nullptr && file != juce::File())
-                                      self->saveSettingsTo (file);
-                              });
+        [self] (const juce::FileChooser& chooser)
+        {
+            const auto file = chooser.getResult();
+            if (self != nullptr && file != juce::File())
+                self->saveSettingsTo (file);
+        });
 }
 
 void globalwindow::chooseFileToLoad()
@@ -618,30 +621,30 @@ void globalwindow::chooseFileToLoad()
     fileChooser = std::make_unique<juce::FileChooser> (data.textSelectFileToOpen, juce::File(), "*", true, false, this);
     juce::Component::SafePointer<globalwindow> self (this);
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::canSelectMultipleItems,
-                              [self] (const juce::FileChooser& chooser)
-                              {
-                                  const auto files = chooser.getResults();
-                                  if (self != nullptr && ! files.isEmpty())
-                                      self->loadSettingsFrom (files.getLast());
-                              });
+            | juce::FileBrowserComponent::canSelectMultipleItems,
+        [self] (const juce::FileChooser& chooser)
+        {
+            const auto files = chooser.getResults();
+            if (self != nullptr && !files.isEmpty())
+                self->loadSettingsFrom (files.getLast());
+        });
 }
 
 void globalwindow::saveSettingsTo (const juce::File& file)
 {
-    const auto bytes = PianoSettingsFile::encode (pianoParameters, velocityCurveBanks.userCurve (pianoParameters.curveCount),
-                                                  pianoCatalogue.modelName);
-    if (! PianoSettingsFile::save (file, bytes) && showWarning)
+    const auto bytes
+        = PianoSettingsFile::encode (pianoParameters, velocityCurveBanks.userCurve (pianoParameters.curveCount), pianoCatalogue.modelName);
+    if (!PianoSettingsFile::save (file, bytes) && showWarning)
         showWarning (data.textWarning, data.textFileError);
 }
 
 void globalwindow::loadSettingsFrom (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return;
     // Read and checked whole before anything changes.
     const auto contents = PianoSettingsFile::read (file);
-    if (! contents || ! PianoSettingsFile::nameMatches (contents->name, pianoCatalogue.modelName))
+    if (!contents || !PianoSettingsFile::nameMatches (contents->name, pianoCatalogue.modelName))
     {
         if (showWarning)
             showWarning (data.textWarning, data.textFileError);

@@ -40,9 +40,9 @@ public:
     globalwindow();
     ~globalwindow() override;
 
-    Owner* owner = nullptr;                // not owned
-    MidiInOut* link = nullptr;             // not owned; null: nothing is sent
-    VoicePageTarget* voicePage = nullptr;  // not owned; a loaded file's voice settings go there
+    Owner* owner = nullptr; // not owned
+    MidiInOut* link = nullptr; // not owned; null: nothing is sent
+    VoicePageTarget* voicePage = nullptr; // not owned; a loaded file's voice settings go there
     // The voice page's mode buttons and its keyboard-mode send, after a file
     // has set the keyboard mode.
     std::function<void()> keyboardModeLoaded;
