@@ -61,6 +61,16 @@ TEST_F (GlobalPage, ASavedFileLoadsBackIntoTheSlotsAndThePages)
     ASSERT_FALSE (voiceCalls.empty());
     EXPECT_EQ (voiceCalls.front(), (RecordingPages::Call { "voice", pid::voiceMain, pianoParameters.voiceMain }));
     EXPECT_NE (std::find (voiceCalls.begin(), voiceCalls.end(), RecordingPages::Call { "voice", pid::volumeSplit, 77 }), voiceCalls.end());
+    EXPECT_EQ (page->loadingLabel().getText(), "LOADING...") << "the sync has begun";
+
+    // Without a piano to send to, the values still arrive but nothing waits.
+    pianoLink.pianoConnected = false;
+    page->setLoadingLabel (false);
+    pianoParameters.volumeSplit = 1;
+    page->loadSettingsFrom (file);
+    EXPECT_EQ (pianoParameters.volumeSplit, 77);
+    EXPECT_EQ (page->loadingLabel().getText(), "") << "no sync, so no LOADING left standing";
+    EXPECT_FALSE (page->overlay().isVisible());
 }
 
 TEST_F (GlobalPage, AFileFromAnotherPianoOrTooShortIsAFileErrorAndChangesNothing)
