@@ -14,22 +14,9 @@ constexpr std::initializer_list<uint8_t> endFrame { sysex::cmd::handshake, 0x00,
 constexpr int syncPeriodMs = 100;
 } // namespace
 
-void MidiInOut::sendBody (const std::vector<uint8_t>& body)
-{
-    if (!pianoLink.pianoConnected)
-        return;
-    std::vector<uint8_t> frame { 0xF0 };
-    frame.insert (frame.end(), sysex::manufacturerId.begin(), sysex::manufacturerId.end());
-    frame.push_back (sysex::modelByte);
-    for (auto b : body)
-        frame.push_back (b & 0x7F);
-    frame.push_back (0xF7);
-    ports.send (juce::MidiMessage (frame.data(), (int) frame.size()));
-}
-
 bool MidiInOut::startSettingsSync()
 {
-    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || lost)
+    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || state == LinkState::lost)
         return false;
     syncStepNo = 0;
     syncStep (0);
@@ -68,7 +55,7 @@ void MidiInOut::syncStep (int step)
 
 void MidiInOut::uploadUserCurve()
 {
-    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || lost)
+    if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || state == LinkState::lost)
         return;
     uploadBuffer = velocityCurveBanks.uploadBuffer (pianoParameters.curveCount);
     sendFrame (beginFrame);
@@ -83,7 +70,11 @@ void MidiInOut::uploadUserCurve()
 
 void MidiInOut::sendNextCurveBlock()
 {
-    sendBody (settingssync::curveBlockBody (pianoParameters.curveCount, blockNumber, uploadBuffer));
+    if (pianoLink.pianoConnected)
+    {
+        const auto body = settingssync::curveBlockBody (pianoParameters.curveCount, blockNumber, uploadBuffer);
+        sendFrameAlways (body.data(), body.size());
+    }
     if (++blockNumber < settingssync::blockCount)
         return;
     blockNumber = 0;
