@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 namespace
@@ -211,6 +212,7 @@ TEST (SettingsFile, TruncatedAndRandomFilesNeverReachPastTheirBounds)
     const auto seed = std::random_device {}();
     std::mt19937 random (seed);
     SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::printf ("random settings files from seed %u\n", seed);
     std::vector<uint8_t> bytes (800);
     for (int round = 0; round < 300; ++round)
     {
