@@ -218,3 +218,41 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
     EXPECT_FALSE (pianoLink.pianoConnected);
     dir.deleteRecursively();
 }
+
+TEST_F (GlobalWindow, TheResetQuestionIsAnsweredThroughTheMailbox)
+{
+    auto& banks = velocityCurveBanks;
+    page->viewButton().triggerClick();
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->curvePanel().isShowing(); }));
+    // The editor's curve moved away from the selected preset and stored.
+    auto& points = page->curvePanel().samples();
+    points.select (8);
+    points.setPoint (64, 110);
+    page->curvePanel().storeCurveToBank (0);
+    const auto edited = banks.current[0];
+    ASSERT_NE (edited, banks.reference[0]);
+
+    const auto answer = [this] (int result)
+    {
+        page->resetButton().triggerClick();
+        juce::AlertWindow* box = nullptr;
+        apptest::pumpUntil ([&]
+        {
+            box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            return box != nullptr;
+        });
+        if (box == nullptr)
+            return false;
+        EXPECT_EQ (box->getName(), "Warning");
+        box->exitModalState (result);
+        // The box's callback runs on a later turn of the loop, then the
+        // container's 10 ms timer hands the answer to the page.
+        apptest::deliverPendingMessages();
+        return apptest::pumpUntil ([] { return modalResultMailbox.answerPending == 0; });
+    };
+
+    ASSERT_TRUE (answer (0)) << "No";
+    EXPECT_EQ (banks.current[0], edited) << "No changes nothing";
+    ASSERT_TRUE (answer (1)) << "Yes";
+    EXPECT_EQ (banks.current[0], banks.reference[0]) << "Yes restores the selected preset";
+}
