@@ -435,6 +435,8 @@ def main():
     save_png(icon_picture("bluetooth", ACCENT), "bluetooth.png")
     __import__("art_global").draw(globals())
 
+    __import__("art_voice").main()
+
 
 if __name__ == "__main__":
     main()

@@ -134,12 +134,18 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
-                               (StandInPage*) &educationWindow })
+    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
         page->owner = this;
+    voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
     globalWindow.owner = this;
     globalWindow.link = midiInOut.get();
     globalWindow.voicePage = &voiceWindow;
+    // A loaded file's keyboard mode lights the voice page's mode buttons and goes to the piano.
+    globalWindow.keyboardModeLoaded = [this]
+    {
+        voiceWindow.updateModeButtons();
+        voiceWindow.sendKeyboardMode (true);
+    };
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -149,6 +155,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     setSize (1080, 800);
     setNoPianoCovers (false);
 
+    voiceWindow.setMidiLink (midiInOut.get());
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
@@ -215,8 +222,9 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
+    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
         page->setNoPianoCoverVisible (shown);
+    voiceWindow.setNoPianoCoverVisible (shown);
     globalWindow.setNoPianoCoverVisible (shown);
 }
 

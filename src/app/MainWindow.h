@@ -7,6 +7,7 @@
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
+#include "settings/Voicewindow.h"
 #include "settings/globalwindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Stand-ins for the voice, rhythm, record and education pages: each keeps its name, what the page container and the link call on
+// Stand-ins for the rhythm, record and education pages: each keeps its
+// name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
 #include "link/LinkTargets.h"
@@ -37,19 +38,6 @@ private:
     juce::ImageButton backButton { "new button" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
-};
-
-class Voicewindow final : public StandInPage, public VoicePageTarget
-{
-public:
-    Voicewindow() : StandInPage ("VOICE") {}
-    void updateParameter (int, int) override {}
-    juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
-    void hideTwinButton() { twinButtonShown = false; }
-    bool twinButtonShown = true;
-
-private:
-    juce::MidiKeyboardState keyboardState;
 };
 
 class drumwindow final : public StandInPage
