@@ -7,8 +7,9 @@ namespace sound
 namespace
 {
 // A callback this far from where the frame count puts it means the device
-// stalled or restarted: the clock starts again from it.
-constexpr double kResyncMs = 40.0;
+// restarted: the clock starts again from it. A callback that is merely late
+// (a busy machine) moves nothing: the frames it renders still play in turn.
+constexpr double kResyncMs = 250.0;
 // How much of each callback's deviation the clock takes in.
 constexpr double kFollow = 0.02;
 // Room for the hand-over (timer period, message-thread hiccups) before a
