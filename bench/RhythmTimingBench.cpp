@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -282,8 +283,12 @@ int main (int argc, char** argv)
         times.push_back (e);
     }
     const double latency = percentile (offsets, 0.5);
-    for (double o : offsets)
-        errors.push_back (std::abs (o - latency) * 1000.0);
+    for (size_t i = 0; i < offsets.size(); ++i)
+    {
+        errors.push_back (std::abs (offsets[i] - latency) * 1000.0);
+        if (std::getenv ("BRAMWELTON_TIMING_DETAIL") != nullptr && errors.back() > 1.0)
+            std::fprintf (stderr, "hit at %.3f s off by %+.3f ms\n", times[i], (offsets[i] - latency) * 1000.0);
+    }
     // An onset no hit accounts for, within the run, is a hit played twice
     // (or one never asked for).
     int doubled = 0;
