@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the voice, record, education and global-settings
-// pages: each keeps its name, what the page container and the link call on
+// Stand-ins for the record and education pages: each keeps its
+// name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
 #include "link/LinkTargets.h"
@@ -40,19 +40,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };
 
-class Voicewindow final : public StandInPage, public VoicePageTarget
-{
-public:
-    Voicewindow() : StandInPage ("VOICE") {}
-    void updateParameter (int, int) override {}
-    juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
-    void hideTwinButton() { twinButtonShown = false; }
-    bool twinButtonShown = true;
-
-private:
-    juce::MidiKeyboardState keyboardState;
-};
-
 class RecordWindow final : public StandInPage, public RecordPageTarget
 {
 public:
@@ -73,12 +60,4 @@ public:
     void matchPlayedNote (int) override {}
     void stopThreads() {} // the lesson clock
     MidiInOut* link = nullptr;
-};
-
-class globalwindow final : public StandInPage, public GlobalPageTarget
-{
-public:
-    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
-    void applyParameter (int, int) override {}
-    void handleModalResult (int, int) {}
 };
