@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -282,8 +283,12 @@ int main (int argc, char** argv)
         times.push_back (e);
     }
     const double latency = percentile (offsets, 0.5);
-    for (double o : offsets)
-        errors.push_back (std::abs (o - latency) * 1000.0);
+    for (size_t i = 0; i < offsets.size(); ++i)
+    {
+        errors.push_back (std::abs (offsets[i] - latency) * 1000.0);
+        if (std::getenv ("BRAMWELTON_TIMING_DETAIL") != nullptr && errors.back() > 1.0)
+            std::fprintf (stderr, "hit at %.3f s off by %+.3f ms\n", times[i], (offsets[i] - latency) * 1000.0);
+    }
     // An onset no hit accounts for, within the run, is a hit played twice
     // (or one never asked for).
     int doubled = 0;
@@ -291,17 +296,18 @@ int main (int argc, char** argv)
     for (size_t i = 0; i < onsets.size() && onsets[i] <= end; ++i)
         doubled += used[i] == 0 ? 1 : used[i] - 1;
 
-    // Drift: the slope of the offset over the run, in ms per minute.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    // Drift: how far the median offset of the last quarter of the run lies
+    // from that of the first, per minute (medians, so that a few late hits
+    // do not pass for drift).
+    std::vector<double> early, late;
     for (size_t i = 0; i < offsets.size(); ++i)
     {
-        sx += times[i];
-        sy += offsets[i];
-        sxx += times[i] * times[i];
-        sxy += times[i] * offsets[i];
+        if (times[i] < seconds / 4)
+            early.push_back (offsets[i]);
+        else if (times[i] >= seconds * 3 / 4)
+            late.push_back (offsets[i]);
     }
-    const double n = (double) offsets.size();
-    const double slope = n > 1 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0.0;
+    const double slope = (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
 
     std::printf ("%-9s %3d BPM  hits %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms/min  "
                  "dropped %d  doubled %d  latency %.1f ms  rhythm thread %.2f %% of a core  message thread %.2f %%\n",

@@ -1,5 +1,7 @@
 #include "rhythm/drumwindow.h"
 
+#include "rhythm/DrumDrain.h"
+
 #include "link/PianoState.h"
 #include "sound/AudioSynthesiserDemo.h"
 #include "sound/SamplerSoundIndex.h"
@@ -11,14 +13,6 @@ namespace
 const juce::Colour kText (0xFF595757);
 const juce::Colour kAccent (0xFFEF7A00);
 const juce::Colour kPage (0xFF323E44);
-
-// The hi-hat notes: a new hi-hat hit silences the ones still ringing.
-constexpr int kHatNotes[] = { 46, 26, 22, 42 };
-
-bool isHat (int note)
-{
-    return note == 22 || note == 26 || note == 42 || note == 46;
-}
 
 juce::Image picture (const char* data, int size)
 {
@@ -361,17 +355,7 @@ void drumwindow::blinkMetronomeButton (int)
 
 void drumwindow::drain()
 {
-    for (int note = 0; note < rhythm::kDrumNotes; ++note)
-    {
-        rhythm::DrumNoteSlots::Slot hit;
-        if (! DrumNoteTable.take (note, hit))
-            continue;
-        const double dueMs = (double) hit.due / 1000.0;
-        if (isHat (note))
-            for (int hat : kHatNotes)
-                sink->playAt (hat, 0.0f, dueMs);
-        sink->playAt (note, hit.velocity / 127.0f * rhythmVolume, dueMs);
-    }
+    rhythm::drainDrumNotes (DrumNoteTable, *sink, rhythmVolume);
 }
 
 void drumwindow::timerCallback()

@@ -1,5 +1,6 @@
 // The rhythm page inside the whole program with the simulated piano: what
 // reaches the sampler, and a shut-down while the rhythm threads run.
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "rhythm/MidiFileReader.h"
@@ -12,18 +13,7 @@
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using apptest::pumpUntil;
 
 void click (juce::Button& b)
 {
@@ -56,7 +46,7 @@ protected:
         resetSharedPianoState();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<PianoPorts>());
         main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; })) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; }, 5000)) << "the piano was not identified";
         main->buttonClicked (&main->menuButton (MainWindow::rhythmPage));
         page = dynamic_cast<drumwindow*> (main->getPage (MainWindow::rhythmPage));
         ASSERT_NE (page, nullptr);
@@ -83,7 +73,7 @@ TEST_F (RhythmInProgram, AStyleStartedAndSwitchedToBReachesTheSampler)
     EXPECT_EQ (page->getCurrentStyle(), rock1);
     click (page->startStopButton());
     ASSERT_TRUE (page->isPlaying());
-    ASSERT_TRUE (pumpUntil ([&] { return schedule.waitingCount() >= 4; }));
+    ASSERT_TRUE (pumpUntil ([&] { return schedule.waitingCount() >= 4; }, 5000));
 
     click (page->buttonB());
     ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }, 10000)) << "B took over at the bar line";
