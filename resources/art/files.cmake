@@ -21,3 +21,20 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/connect.png
     ${BRAMWELTON_DIR}/resources/art/home.png
     ${BRAMWELTON_DIR}/resources/art/bluetooth.png)
+# The record page (tools/art_record.py).
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/record_background.jpg
+    ${BRAMWELTON_DIR}/resources/art/record_record_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_record_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_stop_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_stop_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_play_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_play_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_save_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_save_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_load_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_load_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_metronome_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_metronome_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_tempo_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_tempo_on.png)

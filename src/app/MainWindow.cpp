@@ -134,9 +134,10 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow,
                                (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
         page->owner = this;
+    recordWindow.owner = this;
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -212,9 +213,9 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
         page->setNoPianoCoverVisible (shown);
+    recordWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)
@@ -300,7 +301,7 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             const auto state = recordClock.state.load();
             if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-                || state == RecordClock::lessonPlayback)
+                || state == RecordClock::lessonPlayback || recordPageWorkPending.load() != 0)
             {
                 if (showWarning)
                     showWarning (data.textWarning, data.textSongInProgress);

@@ -7,6 +7,7 @@
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
+#include "record/RecordWindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -26,6 +27,7 @@ int findPianoAudioOutput (const juce::StringArray& outputNames, const juce::Stri
 class MainWindow final : public juce::Component,
                          public LinkOwner,
                          public StandInPage::Owner,
+                         public RecordWindow::Owner,
                          public Settingwindow::Owner,
                          public USBchosewindow::Owner,
                          private juce::Timer,

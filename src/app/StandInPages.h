@@ -64,18 +64,6 @@ public:
     AudioSynthesiserDemo_new* synth = nullptr;
 };
 
-class RecordWindow final : public StandInPage, public RecordPageTarget
-{
-public:
-    RecordWindow() : StandInPage ("RECORD") {}
-    void setMidiLink (MidiInOut* l) { link = l; }
-    void handleModalResult (int, int) {}
-    void recordControllerEvent (uint8_t, uint8_t, uint8_t, uint8_t) override {}
-    void recordIncomingNote (uint8_t, uint8_t) override {}
-    void stopThreads() {} // the record and playback clock
-    MidiInOut* link = nullptr;
-};
-
 class eduwindow final : public StandInPage, public LessonTarget
 {
 public:

@@ -24,6 +24,9 @@ public:
     std::vector<Bytes> received() const;
     int countReceived (const Bytes& exact) const;
     void clearReceived();
+    // Told of every message the program sends, on the sender's thread, as it
+    // arrives. Set it before the program sends.
+    std::function<void (const Bytes&)> receiveListener;
 
     // ---- talking to the program
     // Called by the fake ports when the program opens or closes this input.

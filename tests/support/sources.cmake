@@ -2,3 +2,5 @@ target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/Hex.cpp
     ${BRAMWELTON_DIR}/tests/support/SimulatedPiano.cpp
     ${BRAMWELTON_DIR}/tests/support/FakeMidiPorts.cpp)
+target_sources(bramwelton_test_support PRIVATE
+    ${BRAMWELTON_DIR}/tests/support/PianoPerformer.cpp)
