@@ -4,7 +4,7 @@
 #include "record/RecordingFile.h"
 #include "record/ScoreRecords.h"
 #include "record/ScoreSink.h"
-#include "record/StandInScore.h"
+#include "score/Score_cpt.h"
 #include "record/TimeThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,7 +50,7 @@ public:
     // ---- set-up (message thread)
     void setLink (MidiInOut* link);
     void setPage (RecorderPage* p) { page = p; }
-    // The view the bars go to; by default a stand-in. Not owned.
+    // The view the bars go to; by default the recorder's own score. Not owned.
     void setScore (ScoreSink& sink, juce::Component& view);
     // Where this recorder publishes its pending work (pre-send, replay).
     void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
@@ -115,8 +115,8 @@ protected:
     RecorderPage* page = nullptr;
     std::atomic<int32_t>* pendingFlag = nullptr;
 
-    StandInScore standInScore;
-    ScoreSink* score = &standInScore;
+    Score_cpt scoreView;
+    ScoreSink* score = &scoreView;
 
     mutable std::mutex captureLock;
     std::vector<ScoreBar> bars;                                   // captureLock
