@@ -91,6 +91,7 @@ public:
     void timerCallback() override;
     int timerPeriod() const { return isTimerRunning() ? getTimerInterval() : 0; }
     TimeThread& clockThread() { return timeThread; }
+    Score_cpt& scoreComponent() { return scoreView; }
     int32_t recorderId() const { return id; }
     int recordingBar() const { return recordingBarIndex; }
 
