@@ -5,13 +5,12 @@
 #include "record/RecordWindow.h"
 #include "record/RecordingFile.h"
 #include "score/Score_cpt.h"
+#include "support/ClockFollowingPlayer.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 using namespace score;
 
@@ -74,55 +73,6 @@ struct ExpectedBar
 const ExpectedBar kExpected[] = {
     { 8, 0, 1, 1, 0, 0, 7 + 5 + 1, 7, 1 },
     { 3, 2, 0, 0, 1, 1, 5 + 2 + 1, 0, 1 },
-};
-
-// A player who follows the program's record clock: each cue leaves when the
-// clock reaches its time, so a clock that falls behind under load does not
-// move the notes off the grid.
-class ClockFollowingPlayer
-{
-public:
-    struct Cue
-    {
-        int ms; // since the recording began
-        Bytes message;
-    };
-
-    ClockFollowingPlayer (SimulatedPiano& p, std::vector<Cue> c) : piano (p), cues (std::move (c))
-    {
-        std::stable_sort (cues.begin(), cues.end(), [] (const Cue& a, const Cue& b) { return a.ms < b.ms; });
-        thread = std::thread ([this] { run(); });
-    }
-    ~ClockFollowingPlayer()
-    {
-        stopping = true;
-        thread.join();
-    }
-    bool done() const { return finished; }
-
-private:
-    void run()
-    {
-        for (const auto& cue : cues)
-        {
-            while (! stopping)
-            {
-                const auto pos = recordClock.readBarPosition();
-                if (recordClock.state.load() == RecordClock::recording && pos.bar * 4 * kBeat + pos.msInBar >= cue.ms)
-                    break;
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            }
-            if (stopping)
-                return;
-            piano.send (cue.message);
-        }
-        finished = true;
-    }
-
-    SimulatedPiano& piano;
-    std::vector<Cue> cues;
-    std::atomic<bool> stopping { false }, finished { false };
-    std::thread thread;
 };
 
 class ScoreOnTheRecordPage : public ::testing::Test
@@ -225,12 +175,8 @@ TEST_F (ScoreOnTheRecordPage, TheTunePlayedLiveGivesTheSameBars)
     // On grid times, a little late and released a little early, as a player would.
     std::vector<ClockFollowingPlayer::Cue> cues;
     for (const auto& n : kTune)
-    {
-        const int at = (int) ((n.bar * 4 + n.from) * kBeat) + 10, off = (int) ((n.bar * 4 + n.to) * kBeat) - 20;
-        cues.push_back ({ at, { 0x90, (uint8_t) n.midi, 90 } });
-        cues.push_back ({ off, { 0x80, (uint8_t) n.midi, 0 } });
-    }
-    ClockFollowingPlayer player (ports->piano, cues);
+        ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeat), (int) ((n.bar * 4 + n.to) * kBeat), n.midi);
+    ClockFollowingPlayer player (ports->piano, cues, 4 * kBeat);
     record->button ("record").triggerClick();
     ASSERT_TRUE (pumpUntil ([this, &player] { return player.done() && record->recordInto().recordingBar() >= 2; }, 8000));
     record->button ("stop").triggerClick();
