@@ -1,8 +1,11 @@
 // The whole program with a simulated piano behind fake MIDI ports, so that it
 // can be run, clicked and photographed on a machine without a piano.
 #include "app/Application.h"
+#include "support/PerformingPorts.h"
 #include "support/PianoPorts.h"
 #include "support/ScoreDemo.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -12,6 +15,9 @@ PianoPorts* simulatedPorts = nullptr;
 
 juce::JUCEApplicationBase* create()
 {
+    // BRAMWELTON_PLAYER=1: someone plays the simulated piano, for the record page.
+    if (std::getenv ("BRAMWELTON_PLAYER") != nullptr)
+        return new NewProjectApplication ([] { return std::make_unique<PerformingPorts>(); });
     // A demonstration of the score when asked for; the program itself reads no options.
     ScoreDemo::startFromCommandLine (gArgc, gArgv, [] { return simulatedPorts; });
     return new NewProjectApplication ([] {

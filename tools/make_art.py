@@ -438,6 +438,8 @@ def main():
     save_png(icon_picture("bluetooth", ACCENT), "bluetooth.png")
     art_record.draw(sys.modules[__name__])
 
+    __import__("art_rhythm").write_all()  # the rhythm page and tempo panel
+
 
 if __name__ == "__main__":
     main()

@@ -134,9 +134,9 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow,
-                               (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
         page->owner = this;
+    rhythmWindow.owner = this;
     recordWindow.owner = this;
     aboutWindow.owner = this;
     usbPage.owner = this;
@@ -150,6 +150,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
+    recordWindow.setSynth (audioSynth.get());
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
@@ -355,6 +356,8 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

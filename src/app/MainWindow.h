@@ -8,6 +8,7 @@
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
 #include "record/RecordWindow.h"
+#include "rhythm/drumwindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the voice, rhythm, record, education and global-settings
+// Stand-ins for the voice, education and global-settings
 // pages: each keeps its name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
@@ -51,17 +51,6 @@ public:
 
 private:
     juce::MidiKeyboardState keyboardState;
-};
-
-class drumwindow final : public StandInPage
-{
-public:
-    drumwindow() : StandInPage ("RHYTHM") {}
-    void stopRhythm() {}
-    void stopAndReset() {}
-    void stopThreads() {} // the rhythm and metronome thread
-    void setSynth (AudioSynthesiserDemo_new* s) { synth = s; }
-    AudioSynthesiserDemo_new* synth = nullptr;
 };
 
 class eduwindow final : public StandInPage, public LessonTarget

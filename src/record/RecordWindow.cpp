@@ -80,6 +80,13 @@ RecordWindow::RecordWindow()
                               });
     };
 
+    tempoPanelComponent.setName ("tempowindowname2");
+    tempoPanelComponent.setSize (1080, 730);
+    tempoPanelComponent.setMode (tempowindow::recordMode);
+    tempoPanelComponent.recordOwner = this;
+    tempoPanelComponent.tempoSlider().setValue (120, juce::dontSendNotification);
+    tempoPanelComponent.volumeSlider().setValue (127, juce::dontSendNotification);
+
     setSize (1080, 730);
     startTimer (20000);
 }
@@ -87,14 +94,16 @@ RecordWindow::RecordWindow()
 RecordWindow::~RecordWindow()
 {
     stopThreads();
-    if (tempoSidePanel != nullptr)
-        tempoSidePanel->setContent (nullptr, false);
+    if (sidePanel != nullptr)
+        sidePanel->setContent (nullptr, false);
 }
 
 void RecordWindow::stopThreads()
 {
     stopTimer();
     recorder.stopThreads();
+    tempoPanelComponent.stopTimer();
+    tempoPanelComponent.metronome().stopThread (1000);
 }
 
 void RecordWindow::setMidiLink (MidiInOut* l)
@@ -139,29 +148,36 @@ void RecordWindow::resized()
     beats.setBounds (fraction (w, h, 0, 0.3397, 1, 0.0548));
     recorder.setBounds (w / 2 - 540, h / 2 - 189, recorder.getWidth(), recorder.getHeight());
     notConnectedOverlay.setBounds (fraction (w, h, 0, 0.0959, 1, 0.9041));
-    if (tempoPanel != nullptr)
-        rebuildTempoSidePanel();
+    rebuildTempoSidePanel();
 }
 
 // The side panel takes its width when built, so it is built anew at every
 // layout, keeping whether it was showing.
 void RecordWindow::rebuildTempoSidePanel()
 {
-    const bool showing = tempoSidePanel != nullptr && tempoSidePanel->isPanelShowing();
-    if (tempoSidePanel != nullptr)
-        tempoSidePanel->setContent (nullptr, false);
-    tempoSidePanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false);
-    tempoSidePanel->setName ("sliderwindow_tempo");
-    addAndMakeVisible (*tempoSidePanel);
-    tempoSidePanel->setContent (tempoPanel, false);
+    const bool showing = sidePanel != nullptr && sidePanel->isPanelShowing();
+    if (sidePanel != nullptr)
+        sidePanel->setContent (nullptr, false);
+    if (sidePanel != nullptr)
+        removeChildComponent (sidePanel.get());
+    sidePanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+    sidePanel->setName ("sliderwindow_tempo");
+    sidePanel->setTitleBarHeight (0);
+    sidePanel->setShadowWidth (0);
+    sidePanel->setContent (&tempoPanelComponent, false);
+    addChildComponent (*sidePanel);
     if (showing)
-        tempoSidePanel->showOrHide (true);
+    {
+        sidePanel->setBounds (getLocalBounds());
+        sidePanel->setVisible (true);
+        sidePanel->showOrHide (true);
+    }
 }
 
-void RecordWindow::setTempoPanel (juce::Component* panel)
+void RecordWindow::hideTempoPanel()
 {
-    tempoPanel = panel;
-    rebuildTempoSidePanel();
+    if (sidePanel != nullptr && sidePanel->isPanelShowing())
+        sidePanel->showOrHide (false);
 }
 
 //==============================================================================
@@ -244,8 +260,8 @@ void RecordWindow::buttonClicked (juce::Button* b)
     {
         if (isBusy())
             showWarning (data.textRecordPlaybackInProgress);
-        else if (tempoSidePanel != nullptr)
-            tempoSidePanel->showOrHide (true);
+        else if (sidePanel != nullptr)
+            sidePanel->showOrHide (true);
     }
     else if (b == &homeButton)
     {

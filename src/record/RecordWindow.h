@@ -4,12 +4,15 @@
 #include "link/LinkTargets.h"
 #include "record/Record_Into_Score.h"
 #include "record/clickshowcpt.h"
+#include "rhythm/TempoPanelOwner.h"
+#include "rhythm/tempowindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
+class AudioSynthesiserDemo_new;
 class MidiInOut;
 
 // The RECORD page: record what is played, play it back on the piano, save
@@ -17,6 +20,7 @@ class MidiInOut;
 class RecordWindow final : public juce::Component,
                            public RecordPageTarget,
                            public RecorderPage,
+                           public TempoPanelOwner,
                            private juce::Timer,
                            private juce::Button::Listener
 {
@@ -41,9 +45,12 @@ public:
     void recordIncomingNote (uint8_t status, uint8_t key) override;                                      // MIDI input thread
 
     // ---- the tempo panel's reports: kind 0 time signature (0..3), kind 1 tempo in BPM
-    void tempoPanelChanged (const juce::String& panelName, int kind, int value);
-    // The tempo panel shown in the slide-in panel; not owned.
-    void setTempoPanel (juce::Component* panel);
+    void tempoPanelChanged (const juce::String& panelName, int kind, int value) override;
+    void hideTempoPanel() override;
+    // The sampler the tempo panel plays the record clock's clicks on.
+    void setSynth (AudioSynthesiserDemo_new* synth) { tempoPanelComponent.setSynth (synth); }
+    tempowindow& tempoPanel() { return tempoPanelComponent; }
+    juce::SidePanel* tempoSidePanel() { return sidePanel.get(); }
 
     void recordInitialSettings();
     // Count-in, recording, playback, lesson, pre-send or replay.
@@ -88,8 +95,8 @@ private:
     juce::ImageButton notConnectedOverlay { "new button" };
     clickshowcpt beats;
     Record_Into_Score recorder;
-    juce::Component* tempoPanel = nullptr;
-    std::unique_ptr<juce::SidePanel> tempoSidePanel;
+    tempowindow tempoPanelComponent;
+    std::unique_ptr<juce::SidePanel> sidePanel;
     std::unique_ptr<juce::Drawable> background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecordWindow)

@@ -65,7 +65,7 @@ TEST_F (RecorderStress, EveryNoteOnceInItsBarAndEventsInTimeOrder)
 
     // Each score note once, in the bar its clock time falls in.
     const auto bars = recorder.copyBars();
-    std::set<int32_t> clocks;
+    std::set<std::pair<int32_t, int32_t>> clocks; // clock time and key: a late feeder may send two keys in one ms
     size_t shown = 0;
     for (size_t b = 0; b < bars.size(); ++b)
         for (auto& n : bars[b].notes)
@@ -73,7 +73,7 @@ TEST_F (RecorderStress, EveryNoteOnceInItsBarAndEventsInTimeOrder)
             if (n.clockMs < 0)
                 continue; // a tie carried from the bar before
             ++shown;
-            EXPECT_TRUE (clocks.insert (n.clockMs).second) << "note at " << n.clockMs << " twice";
+            EXPECT_TRUE (clocks.insert ({ n.clockMs, n.key }).second) << "key " << n.key << " at " << n.clockMs << " twice";
             // The bar line's tick repeats a clock value: the last of one bar, the first of the next.
             const auto bar = (int) b, fromClock = (n.clockMs - 1) / (barLength - 1), fromClockBefore = (n.clockMs - 2) / (barLength - 1);
             EXPECT_TRUE (bar == fromClock || bar == fromClockBefore) << "note at " << n.clockMs << " in bar " << b;

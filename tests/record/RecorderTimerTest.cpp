@@ -59,6 +59,13 @@ TEST_F (RecorderTest, StopJustAfterABarLineFinishesBothBars)
     EXPECT_EQ (score.collected, 1);
     EXPECT_EQ (recorder->timerPeriod(), 0) << "nothing left for the timer";
     EXPECT_EQ (piano.countReceived (hex ("F0 MFR 32 15 00 F7")), 1) << "the stop frame";
+
+    // A lesson's import moves the shared clock; SAVE keeps this recording's own index.
+    recordClock.setBarPosition (40, 0);
+    recordingfile::Recording saved;
+    const auto bytes = recorder->encodeRecording();
+    ASSERT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), saved));
+    EXPECT_EQ (saved.barIndex, 2);
 }
 
 TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)

@@ -185,8 +185,8 @@ TEST (RhythmStyleFiles, DrumTrack)
             const auto& drums = *reader.getTracks()[0];
 
             // The channel-10 notes and the track's name; the end of track
-            // (channel -1) makes the track count as mixed.
-            EXPECT_EQ (drums.channel, MidiFileChannel::mixed);
+            // does not count, so the track is a channel-10 track.
+            EXPECT_EQ (drums.channel, 9);
             for (const auto& e : drums.events)
             {
                 if (e.type == MidiFileEventType::noteOn || e.type == MidiFileEventType::noteOff)
