@@ -2,30 +2,14 @@
 // part of a long score with many ties.
 #include "score/BarLayout.h"
 #include "score/Score_Viewport_cpt.h"
+#include "score/ScoreTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-ScoreNote note (int midi, int start, int end, uint8_t tie = 0)
-{
-    ScoreNote n;
-    n.key = midi - 21;
-    n.startMs = start;
-    n.endMs = end;
-    n.tie = tie;
-    n.clockMs = start;
-    return n;
-}
-
-BarInfo meter (int beats, int tempo)
-{
-    BarInfo info;
-    info.tempo = tempo;
-    info.msPerBeat = 60000 / tempo;
-    info.beatsPerBar = beats;
-    return info;
-}
+using scoretest::meter;
+using scoretest::note;
 
 std::vector<ScoreNote> quarters (const BarInfo& info)
 {

@@ -1,5 +1,6 @@
 #include "ScoreTestSupport.h"
 
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "record/RecordWindow.h"
@@ -16,18 +17,7 @@ using namespace score;
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000, int stepMs = 5)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (stepMs);
-    }
-    return true;
-}
+using apptest::pumpUntil;
 
 constexpr int kTempo = 200, kBeat = 300;
 
@@ -86,7 +76,7 @@ protected:
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
         main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; })) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; }, 5000)) << "the piano was not identified";
         main->showPage (MainWindow::recordPage);
         record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
         ASSERT_NE (record, nullptr);
@@ -162,7 +152,7 @@ TEST_F (ScoreOnTheRecordPage, ALoadedRecordingIsDrawnBarByBar)
     record->chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
     record->button ("load").triggerClick();
 
-    ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }, 5000));
     file.deleteFile();
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("; ");
     EXPECT_FALSE (content().getModel().checkpoints().empty()) << "the replay ends by collecting the cursor's checkpoints";
