@@ -56,7 +56,11 @@ RecordWindow::RecordWindow()
     recorder.setName ("recordwindow");
     recorder.setPage (this);
     recorder.setPendingFlag (&recordPageWorkPending);
+    // The recorder's area reaches up under the transport buttons: only its
+    // score takes clicks, and it lies below the buttons.
+    recorder.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (recorder);
+    recorder.toBack();
 
     notConnectedOverlay.addListener (this);
     addChildComponent (notConnectedOverlay);

@@ -107,6 +107,16 @@ TEST_F (RecordPage, RecordOpensWithTheSettingsAndShowsTheFirstBeat)
     EXPECT_FALSE (owner.menuHidden);
 }
 
+TEST_F (RecordPage, EveryButtonTakesItsOwnClicks)
+{
+    page->setVisible (true);
+    for (auto* name : { "home", "metronome", "tempo", "record", "stop", "play", "save", "load" })
+    {
+        auto& b = page->button (name);
+        EXPECT_EQ (page->getComponentAt (b.getBounds().getCentre()), &b) << name << " is not covered by the score's area";
+    }
+}
+
 TEST_F (RecordPage, BusyRulesAndTheirBoxes)
 {
     struct Case

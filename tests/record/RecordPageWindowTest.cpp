@@ -1,3 +1,4 @@
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "record/RecordWindow.h"
@@ -9,16 +10,9 @@
 namespace
 {
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 8000)
+bool pumpUntil (Condition condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return apptest::pumpUntil (condition, 8000);
 }
 
 // The whole program with the simulated piano, on the record page.
