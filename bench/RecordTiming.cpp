@@ -104,10 +104,8 @@ int main (int argc, char** argv)
     FakeMidiPorts ports;
     ports.addPiano (piano);
     MidiInOut link (ports);
-    ports.inputNames();
-    ports.outputNames();
-    ports.openInput (0, link);
-    ports.openOutput (0);
+    ports.openInput (ports.inputDevices()[0], link);
+    ports.openOutput (ports.outputDevices()[0]);
     pianoLink.pianoConnected = true;
     pianoLink.sendingEnabled = true;
 
