@@ -41,24 +41,15 @@ struct Stats
     size_t count;
 };
 
-// deltas against times: constant offset (median) removed, drift as the
-// least-squares slope over a minute.
+// deltas against times: the drift is the least-squares slope (per minute);
+// the errors are what is left after removing that line (constant offset and
+// steady drift), as absolute values.
 Stats stats (const std::vector<double>& times, const std::vector<double>& deltas)
 {
     Stats s {};
     s.count = deltas.size();
     if (deltas.empty())
         return s;
-    auto sorted = deltas;
-    std::sort (sorted.begin(), sorted.end());
-    const double offset = sorted[sorted.size() / 2];
-    std::vector<double> residual;
-    for (double d : deltas)
-        residual.push_back (std::abs (d - offset));
-    std::sort (residual.begin(), residual.end());
-    s.p50 = residual[residual.size() / 2];
-    s.p99 = residual[std::min (residual.size() - 1, residual.size() * 99 / 100)];
-    s.max = residual.back();
     double mt = 0, md = 0;
     for (size_t i = 0; i < times.size(); ++i)
     {
@@ -73,7 +64,15 @@ Stats stats (const std::vector<double>& times, const std::vector<double>& deltas
         num += (times[i] - mt) * (deltas[i] - md);
         den += (times[i] - mt) * (times[i] - mt);
     }
-    s.driftPerMinute = den > 0 ? num / den * 60000.0 : 0;
+    const double slope = den > 0 ? num / den : 0;
+    s.driftPerMinute = slope * 60000.0;
+    std::vector<double> residual;
+    for (size_t i = 0; i < times.size(); ++i)
+        residual.push_back (std::abs (deltas[i] - (md + slope * (times[i] - mt))));
+    std::sort (residual.begin(), residual.end());
+    s.p50 = residual[residual.size() / 2];
+    s.p99 = residual[std::min (residual.size() - 1, residual.size() * 99 / 100)];
+    s.max = residual.back();
     return s;
 }
 
@@ -104,10 +103,17 @@ int main (int argc, char** argv)
     FakeMidiPorts ports;
     ports.addPiano (piano);
     MidiInOut link (ports);
-    ports.openInput (ports.inputDevices()[0], link);
-    ports.openOutput (ports.outputDevices()[0]);
-    pianoLink.pianoConnected = true;
-    pianoLink.sendingEnabled = true;
+    // Connected as after the handshake: the identity reply and the catalogue's end.
+    link.refreshDeviceNames();
+    link.connect (piano.name);
+    piano.send (hex ("F0 MFR 32 0E 00 F7"));
+    piano.send (hex ("F0 MFR 32 0E 7F F7"));
+    link.deliverPendingMessages();
+    if (! pianoLink.pianoConnected || ! pianoLink.sendingEnabled)
+    {
+        std::fputs ("the simulated piano did not connect\n", stderr);
+        return 1;
+    }
 
     struct Page final : RecordPageTarget
     {

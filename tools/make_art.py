@@ -439,6 +439,9 @@ def main():
     art_record.draw(sys.modules[__name__])
 
     __import__("art_rhythm").write_all()  # the rhythm page and tempo panel
+    __import__("art_global").draw(globals())
+
+    __import__("art_voice").main()
 
 
 if __name__ == "__main__":

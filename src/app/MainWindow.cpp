@@ -134,10 +134,20 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &educationWindow })
         page->owner = this;
     rhythmWindow.owner = this;
     recordWindow.owner = this;
+    voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
+    globalWindow.owner = this;
+    globalWindow.link = midiInOut.get();
+    globalWindow.voicePage = &voiceWindow;
+    // A loaded file's keyboard mode lights the voice page's mode buttons and goes to the piano.
+    globalWindow.keyboardModeLoaded = [this]
+    {
+        voiceWindow.updateModeButtons();
+        voiceWindow.sendKeyboardMode (true);
+    };
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -147,6 +157,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     setSize (1080, 800);
     setNoPianoCovers (false);
 
+    voiceWindow.setMidiLink (midiInOut.get());
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
@@ -214,9 +225,10 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
-        page->setNoPianoCoverVisible (shown);
+    educationWindow.setNoPianoCoverVisible (shown);
     recordWindow.setNoPianoCoverVisible (shown);
+    voiceWindow.setNoPianoCoverVisible (shown);
+    globalWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)

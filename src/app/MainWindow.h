@@ -9,6 +9,8 @@
 #include "link/MidiPorts.h"
 #include "record/RecordWindow.h"
 #include "rhythm/drumwindow.h"
+#include "settings/Voicewindow.h"
+#include "settings/globalwindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -29,6 +31,7 @@ class MainWindow final : public juce::Component,
                          public LinkOwner,
                          public StandInPage::Owner,
                          public RecordWindow::Owner,
+                         public globalwindow::Owner,
                          public Settingwindow::Owner,
                          public USBchosewindow::Owner,
                          private juce::Timer,

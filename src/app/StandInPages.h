@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the voice, education and global-settings
-// pages: each keeps its name, what the page container and the link call on
-// it, a title and a back button. Each is replaced by the real page.
+// Stand-in for the education page: it keeps its name, what the page
+// container and the link call on it, a title and a back button, until the
+// real page replaces it.
 
 #include "link/LinkTargets.h"
 
@@ -40,19 +40,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };
 
-class Voicewindow final : public StandInPage, public VoicePageTarget
-{
-public:
-    Voicewindow() : StandInPage ("VOICE") {}
-    void updateParameter (int, int) override {}
-    juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
-    void hideTwinButton() { twinButtonShown = false; }
-    bool twinButtonShown = true;
-
-private:
-    juce::MidiKeyboardState keyboardState;
-};
-
 class eduwindow final : public StandInPage, public LessonTarget
 {
 public:
@@ -61,12 +48,4 @@ public:
     void matchPlayedNote (int) override {}
     void stopThreads() {} // the lesson clock
     MidiInOut* link = nullptr;
-};
-
-class globalwindow final : public StandInPage, public GlobalPageTarget
-{
-public:
-    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
-    void applyParameter (int, int) override {}
-    void handleModalResult (int, int) {}
 };

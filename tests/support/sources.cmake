@@ -7,3 +7,4 @@ target_sources(bramwelton_test_support PRIVATE
 target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/ClockFollowingPlayer.cpp
     ${BRAMWELTON_DIR}/tests/support/ScoreDemo.cpp)
+target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/support/TransferPacer.cpp)
