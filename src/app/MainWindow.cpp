@@ -134,10 +134,20 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
-                               (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &educationWindow })
         page->owner = this;
+    rhythmWindow.owner = this;
+    recordWindow.owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
+    globalWindow.owner = this;
+    globalWindow.link = midiInOut.get();
+    globalWindow.voicePage = &voiceWindow;
+    // A loaded file's keyboard mode lights the voice page's mode buttons and goes to the piano.
+    globalWindow.keyboardModeLoaded = [this]
+    {
+        voiceWindow.updateModeButtons();
+        voiceWindow.sendKeyboardMode (true);
+    };
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -151,6 +161,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
+    recordWindow.setSynth (audioSynth.get());
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
@@ -214,10 +225,10 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
-                               (StandInPage*) &globalWindow })
-        page->setNoPianoCoverVisible (shown);
+    educationWindow.setNoPianoCoverVisible (shown);
+    recordWindow.setNoPianoCoverVisible (shown);
     voiceWindow.setNoPianoCoverVisible (shown);
+    globalWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)
@@ -303,7 +314,7 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             const auto state = recordClock.state.load();
             if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-                || state == RecordClock::lessonPlayback)
+                || state == RecordClock::lessonPlayback || recordPageWorkPending.load() != 0)
             {
                 if (showWarning)
                     showWarning (data.textWarning, data.textSongInProgress);
@@ -357,6 +368,8 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the rhythm, record, education and global-settings
-// pages: each keeps its name, what the page container and the link call on
-// it, a title and a back button. Each is replaced by the real page.
+// Stand-in for the education page: it keeps its name, what the page
+// container and the link call on it, a title and a back button, until the
+// real page replaces it.
 
 #include "link/LinkTargets.h"
 
@@ -40,29 +40,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };
 
-class drumwindow final : public StandInPage
-{
-public:
-    drumwindow() : StandInPage ("RHYTHM") {}
-    void stopRhythm() {}
-    void stopAndReset() {}
-    void stopThreads() {} // the rhythm and metronome thread
-    void setSynth (AudioSynthesiserDemo_new* s) { synth = s; }
-    AudioSynthesiserDemo_new* synth = nullptr;
-};
-
-class RecordWindow final : public StandInPage, public RecordPageTarget
-{
-public:
-    RecordWindow() : StandInPage ("RECORD") {}
-    void setMidiLink (MidiInOut* l) { link = l; }
-    void handleModalResult (int, int) {}
-    void recordControllerEvent (uint8_t, uint8_t, uint8_t, uint8_t) override {}
-    void recordIncomingNote (uint8_t, uint8_t) override {}
-    void stopThreads() {} // the record and playback clock
-    MidiInOut* link = nullptr;
-};
-
 class eduwindow final : public StandInPage, public LessonTarget
 {
 public:
@@ -71,12 +48,4 @@ public:
     void matchPlayedNote (int) override {}
     void stopThreads() {} // the lesson clock
     MidiInOut* link = nullptr;
-};
-
-class globalwindow final : public StandInPage, public GlobalPageTarget
-{
-public:
-    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
-    void applyParameter (int, int) override {}
-    void handleModalResult (int, int) {}
 };
