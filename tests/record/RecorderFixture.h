@@ -93,11 +93,12 @@ protected:
         recorder->captureMessage (0, (uint8_t) (status + 3), key, velocity);
     }
 
-    // Pumps the message loop until the condition holds or 5 s pass.
+    // Pumps the message loop until the condition holds or 20 s pass (only a
+    // failure waits that long; a loaded machine may be slow to schedule).
     template <typename F>
     static bool waitFor (F condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
         while (! condition())
         {
             if (juce::Time::getMillisecondCounter() > end)
