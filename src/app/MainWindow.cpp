@@ -134,9 +134,10 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
+    for (StandInPage* page : { (StandInPage*) &educationWindow })
         page->owner = this;
     rhythmWindow.owner = this;
+    recordWindow.owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
     globalWindow.owner = this;
     globalWindow.link = midiInOut.get();
@@ -160,6 +161,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
+    recordWindow.setSynth (audioSynth.get());
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
@@ -223,8 +225,8 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow })
-        page->setNoPianoCoverVisible (shown);
+    educationWindow.setNoPianoCoverVisible (shown);
+    recordWindow.setNoPianoCoverVisible (shown);
     voiceWindow.setNoPianoCoverVisible (shown);
     globalWindow.setNoPianoCoverVisible (shown);
 }
@@ -312,7 +314,7 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             const auto state = recordClock.state.load();
             if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-                || state == RecordClock::lessonPlayback)
+                || state == RecordClock::lessonPlayback || recordPageWorkPending.load() != 0)
             {
                 if (showWarning)
                     showWarning (data.textWarning, data.textSongInProgress);
@@ -367,6 +369,7 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
     rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()
