@@ -1,0 +1,4 @@
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/education/LessonCatalogue.cpp
+    ${BRAMWELTON_DIR}/src/education/LessonScoring.cpp
+    ${BRAMWELTON_DIR}/src/education/SongImport.cpp)
