@@ -81,7 +81,7 @@ class eduwindow final : public StandInPage, public LessonTarget
 public:
     eduwindow() : StandInPage ("EDUCATION") {}
     void setMidiLink (MidiInOut* l) { link = l; }
-    void matchPlayedNote (int) override {}
+    void matchPlayedNote (int, int32_t, int32_t) override {}
     void stopThreads() {} // the lesson clock
     MidiInOut* link = nullptr;
 };
