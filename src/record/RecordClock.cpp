@@ -3,3 +3,4 @@
 RecordClock recordClock;
 RecordClickFlags recordClickFlags;
 std::atomic<int32_t> recordMetronomeOn { 1 };
+std::atomic<int32_t> recordPageWorkPending { 0 };

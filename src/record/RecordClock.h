@@ -19,6 +19,30 @@ struct RecordClock
     std::atomic<int32_t> optimisationFlag { 0 };
     std::atomic<int32_t> soundIndex { 0 };
     std::atomic<int32_t> msInBar { 0 };
+    // barIndex and msInBar published together, so a reader that loads this
+    // once gets a bar and a time inside that bar (high word bar, low word ms).
+    std::atomic<uint64_t> barPosition { 0 };
+    // Which recorder's clock thread ran the playback that state 5 ends
+    // (0: none); a recorder takes state 5 only for its own playback.
+    std::atomic<int32_t> playbackOwner { 0 };
+
+    struct BarPosition { int32_t bar; int32_t msInBar; };
+
+    // any thread
+    void setBarPosition (int32_t bar, int32_t ms) noexcept
+    {
+        barIndex.store (bar, std::memory_order_relaxed);
+        msInBar.store (ms, std::memory_order_relaxed);
+        barPosition.store (((uint64_t) (uint32_t) bar << 32) | (uint32_t) ms, std::memory_order_release);
+    }
+    // any thread
+    BarPosition readBarPosition() const noexcept
+    {
+        const auto w = barPosition.load (std::memory_order_acquire);
+        return { (int32_t) (uint32_t) (w >> 32), (int32_t) (uint32_t) w };
+    }
+    // States in which a page must not be left and a new take not started.
+    static bool isBusyState (int32_t s) noexcept { return s == countIn || s == recording || s == playback || s == lessonPlayback; }
 
     RecordClock() = default;
     RecordClock& operator= (const RecordClock& other) noexcept
@@ -32,6 +56,8 @@ struct RecordClock
         optimisationFlag = other.optimisationFlag.load();
         soundIndex = other.soundIndex.load();
         msInBar = other.msInBar.load();
+        barPosition = other.barPosition.load();
+        playbackOwner = other.playbackOwner.load();
         return *this;
     }
 };
@@ -53,3 +79,7 @@ struct RecordClickFlags
 extern RecordClock recordClock;
 extern RecordClickFlags recordClickFlags;
 extern std::atomic<int32_t> recordMetronomeOn;
+// Non-zero while the record page has work the clock state does not show (a
+// pre-send of the opening settings, a replay of a loaded file): busy like the
+// busy states for page changes.
+extern std::atomic<int32_t> recordPageWorkPending;

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "record/RecordClock.h"
+#include "record/RecordingFile.h"
+#include "record/ScoreRecords.h"
+#include "record/ScoreSink.h"
+#include "record/StandInScore.h"
+#include "record/TimeThread.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MidiInOut;
+
+// What the recorder shows on its page. Message thread.
+class RecorderPage
+{
+public:
+    virtual ~RecorderPage() = default;
+    virtual void setRecordToggle (bool on) = 0;
+    virtual void setPlayToggle (bool on) = 0;
+    virtual void showBeat (int beat) = 0; // 1-based
+    virtual void playbackEnded() {}
+};
+
+// The recorder: captures what is played into bars and timed events, finishes
+// each bar (quantised) into the score, plays a recording back through its
+// clock thread and replays a loaded recording into the score.
+//
+// Capture runs on the MIDI input thread and on the message thread; one mutex
+// guards bars, events, the debounce table and the opening settings. It is
+// never held while the score, the link or the clock thread is called.
+class Record_Into_Score : public juce::Component, private juce::Timer
+{
+public:
+    Record_Into_Score();
+    ~Record_Into_Score() override;
+
+    static constexpr int kInitialSlots = 60;
+    static constexpr int kSpareBars = 3;
+    static constexpr int kDebounceKeys = 110;
+    static constexpr int kLowestKey = 21, kHighestKey = 108;
+    static constexpr std::array<uint8_t, 5> kMeterTable { 4, 2, 3, 6, 8 };
+
+    // ---- set-up (message thread)
+    void setLink (MidiInOut* link);
+    void setPage (RecorderPage* p) { page = p; }
+    // The view the bars go to; by default a stand-in. Not owned.
+    void setScore (ScoreSink& sink, juce::Component& view);
+    // Where this recorder publishes its pending work (pre-send, replay).
+    void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
+    void setTempo (int bpm);
+    void setBeatsPerBar (int beats);
+    const BarInfo& barInfo() const { return info; }
+
+    // ---- operations (message thread)
+    void startRecording();
+    void stopRecording();
+    void prepareEventPlayback();
+    void resetBars();
+    // Replays a decoded file into the score, one bar every two ticks.
+    void showLoadedBars (recordingfile::Recording&& loaded);
+    void stopThreads();
+    // Work the clock state does not show: a pre-send or a replay.
+    bool hasPendingWork() const { return presendArmed || replayCountdown != 0; }
+    bool isBusy() const { return RecordClock::isBusyState (recordClock.state.load()) || hasPendingWork(); }
+
+    // ---- capture: MIDI input thread, or the message thread
+    void captureNote (uint8_t status, uint8_t key);                               // any thread
+    void captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2); // any thread
+    void recordNoteOff (int key);                                                  // any thread
+    void appendEvent (uint8_t status, uint8_t data1, uint8_t data2);               // any thread
+
+    // ---- the recording, copied under the lock (message thread)
+    std::vector<ScoreBar> copyBars() const;
+    std::vector<RecordEvent> copyEvents() const;
+    std::array<RecordEvent, kInitialSlots> copyInitialSettings() const;
+    bool hasEvents() const;
+    bool hasNoteOn() const;
+    int32_t savedBarIndex() const { return ownBarIndex; }
+    std::vector<uint8_t> encodeRecording() const;
+    bool saveTo (const juce::File& file) const;
+    // Decodes the file first; a bad file changes nothing and returns false.
+    bool loadFrom (const juce::File& file);
+
+    void timerCallback() override;
+    int timerPeriod() const { return isTimerRunning() ? getTimerInterval() : 0; }
+    TimeThread& clockThread() { return timeThread; }
+    int32_t recorderId() const { return id; }
+    int recordingBar() const { return recordingBarIndex; }
+
+    void resized() override;
+
+protected:
+    // The three steps of finishing bar b; the lock is held only inside
+    // takeFinishedBar and storeFinishedBar.
+    void finishBars (int upTo);
+    void showBarInProgress();
+    void updateTimer();
+    void publishPending();
+    void presendStep();
+    void replayStep();
+    ScoreBar& ensureBar (int bar); // under the lock
+
+    static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
+
+    const int32_t id;
+    BarInfo info;
+    MidiInOut* link = nullptr;
+    RecorderPage* page = nullptr;
+    std::atomic<int32_t>* pendingFlag = nullptr;
+
+    StandInScore standInScore;
+    ScoreSink* score = &standInScore;
+
+    mutable std::mutex captureLock;
+    std::vector<ScoreBar> bars;                                   // captureLock
+    std::vector<RecordEvent> events;                              // captureLock
+    std::array<int64_t, kDebounceKeys> debounce {};               // captureLock: msClock of the last accepted note-on
+    std::array<RecordEvent, kInitialSlots> initialSettingEvents;  // captureLock
+
+    // Message thread.
+    std::vector<ScoreBar> scoreBars; // what the score is given; never the capture's list
+    std::vector<ScoreBar> pendingBars;
+    int recordingBarIndex = 0;
+    int32_t ownBarIndex = 0;
+    bool currentBarShown = false;
+    int lastBeatShown = 255;
+    bool recording = false; // this recorder counts in or records
+
+    bool presendArmed = false;
+    int presendCountdown = 0, presendIndex = 0;
+
+    int barsToReplay = 0, replayCountdown = 0;
+    bool replayPhase = false;
+
+    TimeThread timeThread;
+
+    static constexpr int64_t kNoMark = std::numeric_limits<int64_t>::min();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Record_Into_Score)
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "record/ScoreRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+// The "*.recordcorvask" recording file: magic, the bars with their notes, the
+// timed events and the bar index, little-endian, in tagged sections.
+namespace recordingfile
+{
+struct Recording
+{
+    std::vector<ScoreBar> bars;
+    std::vector<RecordEvent> events;
+    int32_t barIndex = 0;
+};
+
+constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr uint32_t kMaxBars = 100000;
+constexpr uint32_t kMaxEvents = 5000000;
+constexpr size_t kNoteRecordBytes = 33;
+constexpr size_t kEventRecordBytes = 7;
+
+std::vector<uint8_t> encode (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex);
+
+// Checks the whole input before it fills `out`; false leaves `out` as it was.
+// Bars are read as a fresh note would be, then the stored fields.
+bool decode (const uint8_t* data, size_t size, Recording& out);
+
+// Writes a temporary file beside the target and moves it over the target
+// only once it is complete; false leaves the target as it was.
+bool writeFileSafely (const juce::File& target, const std::vector<uint8_t>& bytes);
+// Reads at most kMaxFileBytes; false for anything unreadable or larger.
+bool readFile (const juce::File& source, std::vector<uint8_t>& bytes);
+} // namespace recordingfile

@@ -1,0 +1,257 @@
+#include "record/TimeThread.h"
+
+#include "link/MidiInOut.h"
+
+#include <chrono>
+
+namespace
+{
+// A click sounds only with a link, and then with the metronome switch on or
+// in the count-in bar of a lesson.
+bool clickAllowed (const ClockFields& f, const TickSinks& out)
+{
+    return out.hasLink() && (recordMetronomeOn.load (std::memory_order_relaxed) != 0 || f.playbackBarCount == 1);
+}
+
+void raise (const ClockFields& f, TickSinks& out, bool accent)
+{
+    if (clickAllowed (f, out))
+        out.click (accent);
+}
+
+void finishPlayback (ClockFields& f, RecordClock& clock)
+{
+    clock.state.store (RecordClock::playbackFinished);
+    f.barMsCounter = 1;
+    f.countInPending = 1;
+}
+
+void playbackTick (ClockFields& f, RecordClock& clock, TickSinks& out, bool lesson, int32_t m, int32_t n)
+{
+    if (lesson)
+    {
+        if (f.barMsCounter == 1)
+        {
+            ++f.playbackBarCount;
+            raise (f, out, true);
+        }
+        if ((int64_t) f.barMsCounter == (int64_t) m * n)
+        {
+            f.barMsCounter = 0;
+            f.countInPending = 0;
+        }
+        if (f.barMsCounter != 0 && f.barMsCounter % m == 0)
+            raise (f, out, false);
+        ++f.barMsCounter;
+        if (f.countInPending != 0)
+            return; // msClock stands still through the count-in bar
+    }
+
+    const auto count = (int32_t) f.events.size();
+    if (f.playIndex >= count)
+    {
+        clock.state.store (RecordClock::playbackFinished);
+        return;
+    }
+
+    const int64_t now = clock.msClock.load (std::memory_order_relaxed);
+    while (f.playIndex < count)
+    {
+        const auto& e = f.events[(size_t) f.playIndex];
+        // An event more than 5 ms late stalls the playback until it is stopped.
+        if (e.timeMs > now || now - e.timeMs > 5)
+            break;
+        playClockEvent (f, clock, out, e.status, e.data1, e.data2);
+        const auto playedTime = e.timeMs;
+        ++f.playIndex;
+        clock.nextEventIndex.store (f.playIndex, std::memory_order_relaxed);
+        if (f.playIndex >= count)
+        {
+            finishPlayback (f, clock);
+            return; // msClock stays on the last event's time
+        }
+        if (f.events[(size_t) f.playIndex].timeMs != playedTime)
+            break;
+    }
+    clock.msClock.store ((int32_t) (now + 1), std::memory_order_relaxed);
+}
+} // namespace
+
+void armClockStart (ClockFields& f)
+{
+    f.playIndex = 0;
+    f.playbackBarCount = 0;
+}
+
+void countInClick (const ClockFields& f, TickSinks& out, int beat)
+{
+    raise (f, out, beat == 0);
+}
+
+void playClockEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2)
+{
+    if (! out.hasLink())
+        return;
+    if (f.handMode == 0)
+    {
+        out.send (status, data1, data2);
+        return;
+    }
+
+    const bool right = (int) (status & 0x0F) == clock.rightHandChannel.load (std::memory_order_relaxed);
+    auto& hand = right ? f.right : f.left;
+    const uint8_t bit = right ? 2 : 1;
+    if ((f.handMask.load (std::memory_order_relaxed) & bit) != 0)
+    {
+        out.send ((uint8_t) (status & 0xF0), data1, data2);
+    }
+    else
+    {
+        // A muted hand: whatever it holds is released. sendRaw drops these
+        // when the piano is not connected; the slots empty in any case.
+        for (auto& key : hand.keys)
+        {
+            if (key != ClockFields::kEmptySlot)
+                out.send (0x80, key, 0);
+            key = ClockFields::kEmptySlot;
+        }
+    }
+
+    const auto kind = status & 0xF0;
+    if (kind == 0x90)
+    {
+        if (hand.next >= ClockFields::kHeldSlots)
+            hand.next = 0;
+        hand.keys[hand.next++] = data1;
+    }
+    else if (kind == 0x80)
+    {
+        for (auto& key : hand.keys)
+            if (key == data1)
+                key = ClockFields::kEmptySlot;
+    }
+}
+
+void tickClock (ClockFields& f, RecordClock& clock, TickSinks& out)
+{
+    const auto state = clock.state.load (std::memory_order_relaxed);
+    const auto s = state & ~0x80;
+    const int32_t m = f.barInfo.msPerBeat > 0 ? f.barInfo.msPerBeat : 1;
+    const int32_t n = f.barInfo.beatsPerBar > 0 ? f.barInfo.beatsPerBar : 1;
+
+    if (s == RecordClock::playbackFinished)
+    {
+        f.barMsCounter = 1;
+        f.countInPending = 1;
+        return;
+    }
+    if (s == RecordClock::playback)
+    {
+        playbackTick (f, clock, out, (state & 0x80) != 0, m, n);
+        return;
+    }
+
+    const auto pos = clock.readBarPosition();
+    const auto msClock = clock.msClock.load (std::memory_order_relaxed);
+    const int32_t q = pos.msInBar / m, r = pos.msInBar % m;
+
+    if (s == RecordClock::countIn)
+    {
+        if (r == 0 && q >= n)
+        {
+            clock.msClock.store (1, std::memory_order_relaxed);
+            clock.setBarPosition (pos.bar, 1);
+            clock.state.store (RecordClock::recording);
+            raise (f, out, true);
+            return;
+        }
+        if (r == 0)
+            countInClick (f, out, q);
+    }
+    else if (s == RecordClock::recording)
+    {
+        if (q >= n)
+        {
+            // The bar line: msClock does not move on this tick.
+            clock.setBarPosition (pos.bar + 1, 1);
+            raise (f, out, true);
+            return;
+        }
+        if (r == 0)
+            raise (f, out, false);
+    }
+    clock.msClock.store (msClock + 1, std::memory_order_relaxed);
+    clock.setBarPosition (pos.bar, pos.msInBar + 1);
+}
+
+//==============================================================================
+TimeThread::TimeThread (RecordClock& c, RecordClickFlags& flags) : juce::Thread ("Metro Thread1"), clock (c), clickFlags (flags) {}
+
+TimeThread::~TimeThread()
+{
+    stop();
+}
+
+void TimeThread::start()
+{
+    stop();
+    armClockStart (fields);
+    {
+        const std::lock_guard<std::mutex> l (wakeLock);
+        stopRequested = false;
+    }
+    startThread (juce::Thread::Priority::highest);
+}
+
+void TimeThread::stop()
+{
+    {
+        const std::lock_guard<std::mutex> l (wakeLock);
+        stopRequested = true;
+    }
+    wake.notify_all();
+    stopThread (2000);
+}
+
+void TimeThread::send (uint8_t status, uint8_t data1, uint8_t data2)
+{
+    if (auto* l = link.load (std::memory_order_relaxed))
+        l->sendRaw (status, data1, data2);
+}
+
+void TimeThread::click (bool accent)
+{
+    (accent ? clickFlags.accentClick : clickFlags.normalClick).store (1, std::memory_order_relaxed);
+}
+
+void TimeThread::run()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto oneTick = std::chrono::milliseconds (1);
+    auto base = Clock::now();
+    int64_t k = 0;
+
+    std::unique_lock<std::mutex> l (wakeLock);
+    while (! stopRequested && ! threadShouldExit())
+    {
+        l.unlock();
+        tickClock (fields, clock, *this);
+        ticksRun.fetch_add (1, std::memory_order_relaxed);
+        ++k;
+        const auto due = base + k * oneTick;
+        const auto now = Clock::now();
+        l.lock();
+        if (now >= due)
+        {
+            // Behind: run the missed ticks at once, unless so far behind
+            // that catching up would be a burst; then start counting afresh.
+            if (now - due > kRebaseTicks * oneTick)
+            {
+                base = now - k * oneTick;
+                rebases.fetch_add (1, std::memory_order_relaxed);
+            }
+            continue;
+        }
+        wake.wait_until (l, due, [this] { return stopRequested; });
+    }
+}

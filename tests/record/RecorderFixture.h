@@ -1,0 +1,103 @@
+#pragma once
+
+#include "record/Record_Into_Score.h"
+#include "support/LinkFixture.h"
+
+#include <string>
+#include <vector>
+
+// A score that writes down what the recorder asks of it.
+struct FakeScore final : juce::Component, ScoreSink
+{
+    struct Added
+    {
+        int n, k;
+        ScoreBar bar;
+    };
+    void resetView() override { ++resets; added.clear(); }
+    void addBar (const std::vector<ScoreBar>& bars, const BarInfo&, int n, int k) override
+    {
+        ASSERT_TRUE (n >= 0 && (size_t) n < bars.size());
+        added.push_back ({ n, k, bars[(size_t) n] });
+    }
+    int scrollToEnd (int) override { return width; }
+    void scrollToStart() override { ++scrolledToStart; }
+    void collectBars() override { ++collected; }
+    void setViewX (int x) override { viewX = x; }
+
+    int resets = 0, scrolledToStart = 0, collected = 0, viewX = -1, width = 100;
+    std::vector<Added> added;
+};
+
+struct FakeRecorderPage final : RecorderPage
+{
+    void setRecordToggle (bool on) override { recordOn = on; }
+    void setPlayToggle (bool on) override { playOn = on; }
+    void showBeat (int beat) override { beats.push_back (beat); }
+    void playbackEnded() override { ++ended; }
+    bool recordOn = false, playOn = false;
+    int ended = 0;
+    std::vector<int> beats;
+};
+
+// A recorder on a connected link, whose clock the test moves by hand unless
+// it lets the clock thread run.
+class RecorderTest : public ConnectedLink
+{
+protected:
+    void SetUp() override
+    {
+        ConnectedLink::SetUp();
+        recorder = std::make_unique<Record_Into_Score>();
+        recorder->setLink (link.get());
+        recorder->setPage (&page);
+        recorder->setScore (score, score);
+    }
+
+    void TearDown() override
+    {
+        recorder.reset();
+        ConnectedLink::TearDown();
+    }
+
+    // RECORD with the clock thread held, so the test sets the clock.
+    void startHeld()
+    {
+        recorder->startRecording();
+        recorder->clockThread().stop();
+        recordClock.state = RecordClock::recording;
+        at (0, 1, 1);
+        piano.clearReceived();
+    }
+
+    static void at (int bar, int msInBar, int msClock)
+    {
+        recordClock.setBarPosition (bar, msInBar);
+        recordClock.msClock = msClock;
+    }
+
+    // What the routing does with a played note in state 2.
+    void play (uint8_t status, uint8_t key, uint8_t velocity)
+    {
+        recorder->captureNote (status, key);
+        recorder->captureMessage (0, (uint8_t) (status + 3), key, velocity);
+    }
+
+    // Pumps the message loop until the condition holds or 5 s pass.
+    template <typename F>
+    static bool waitFor (F condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        return true;
+    }
+
+    FakeScore score;
+    FakeRecorderPage page;
+    std::unique_ptr<Record_Into_Score> recorder;
+};
