@@ -21,6 +21,20 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/connect.png
     ${BRAMWELTON_DIR}/resources/art/home.png
     ${BRAMWELTON_DIR}/resources/art/bluetooth.png)
+# The voice page and its chooser, by tools/art_voice.py.
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/mode_main_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_split_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_split_off.png
+    ${BRAMWELTON_DIR}/resources/art/mode_layer_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_layer_off.png
+    ${BRAMWELTON_DIR}/resources/art/mode_twin_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_twin_off.png
+    ${BRAMWELTON_DIR}/resources/art/voicebuttonshow.png
+    ${BRAMWELTON_DIR}/resources/art/speaker.png
+    ${BRAMWELTON_DIR}/resources/art/keyboard88.png
+    ${BRAMWELTON_DIR}/resources/art/voicewindowselect.jpg
+    ${BRAMWELTON_DIR}/resources/art/chooser_close.png)
 # The education page (tools/art_education.py).
 list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/edu_play_off.png

@@ -134,9 +134,10 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
+    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
                                (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
         page->owner = this;
+    voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -146,6 +147,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     setSize (1080, 800);
     setNoPianoCovers (false);
 
+    voiceWindow.setMidiLink (midiInOut.get());
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
@@ -212,9 +214,10 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &voiceWindow, (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
                                (StandInPage*) &globalWindow })
         page->setNoPianoCoverVisible (shown);
+    voiceWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)

@@ -7,6 +7,7 @@
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
+#include "settings/Voicewindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

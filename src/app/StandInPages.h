@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins for the voice, rhythm, record, education and global-settings
+// Stand-ins for the rhythm, record, education and global-settings
 // pages: each keeps its name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
@@ -38,19 +38,6 @@ private:
     juce::ImageButton backButton { "new button" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
-};
-
-class Voicewindow final : public StandInPage, public VoicePageTarget
-{
-public:
-    Voicewindow() : StandInPage ("VOICE") {}
-    void updateParameter (int, int) override {}
-    juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
-    void hideTwinButton() { twinButtonShown = false; }
-    bool twinButtonShown = true;
-
-private:
-    juce::MidiKeyboardState keyboardState;
 };
 
 class drumwindow final : public StandInPage
