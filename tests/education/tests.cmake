@@ -2,3 +2,5 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/SongFixture.cpp
     ${BRAMWELTON_DIR}/tests/education/SongImportTest.cpp
     ${BRAMWELTON_DIR}/tests/education/LessonScoringTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/education/SongPlaybackTest.cpp)
