@@ -1,0 +1,49 @@
+#include "score/ScoreGlyphs.h"
+
+#include "EmbeddedResources.h"
+
+namespace score
+{
+namespace
+{
+juce::Image decode (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+} // namespace
+
+GlyphImages::GlyphImages()
+{
+    using namespace EmbeddedResources;
+    auto set = [this] (Glyph g, const char* data, int size) { glyphs[(size_t) g] = decode (data, size); };
+    set (Glyph::restBlock, rest_block_png, rest_block_pngSize);
+    set (Glyph::wholeHead, whole_head_png, whole_head_pngSize);
+    set (Glyph::hollowHead, hollow_head_png, hollow_head_pngSize);
+    set (Glyph::filledHead, filled_head_png, filled_head_pngSize);
+    set (Glyph::quarterRest, quarter_rest_png, quarter_rest_pngSize);
+    set (Glyph::eighthRest, eighth_rest_png, eighth_rest_pngSize);
+    set (Glyph::sixteenthRest, sixteenth_rest_png, sixteenth_rest_pngSize);
+    set (Glyph::sharp, sharp_png, sharp_pngSize);
+    set (Glyph::flat, flat_png, flat_pngSize);
+    set (Glyph::natural, natural_png, natural_pngSize);
+    set (Glyph::flagUp, flag_up_png, flag_up_pngSize);
+    set (Glyph::flagDown, flag_down_png, flag_down_pngSize);
+}
+
+ScoreImages::ScoreImages()
+    : bassClef (decode (EmbeddedResources::bass_clef_png, EmbeddedResources::bass_clef_pngSize))
+    , tieArc (decode (EmbeddedResources::tie_arc_png, EmbeddedResources::tie_arc_pngSize))
+    , trebleClef (decode (EmbeddedResources::treble_clef_png, EmbeddedResources::treble_clef_pngSize))
+{
+}
+
+void renderDrawList (juce::Graphics& g, const DrawList& items, const GlyphImages& images)
+{
+    g.setColour (juce::Colour (0xFF000000));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    for (const auto& item : items)
+    {
+        if (item.kind == DrawKind::glyph)
+            g.drawImage (images[item.glyph], juce::Rectangle<int> (item.x, item.y, item.w, item.h).toFloat(), juce::RectanglePlacement::stretchToFit);
+        else
+            g.fillRect (item.x, item.y, item.w, item.h);
+    }
+}
+} // namespace score

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "score/DrawList.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace score
+{
+// The glyph pictures, decoded once through the image cache.
+struct GlyphImages
+{
+    GlyphImages();
+
+    std::array<juce::Image, (size_t) Glyph::count> glyphs;
+    const juce::Image& operator[] (Glyph g) const { return glyphs[(size_t) g]; }
+};
+
+struct ScoreImages
+{
+    ScoreImages();
+
+    juce::Image bassClef, tieArc, trebleClef;
+};
+
+// Draws a bar's list as it stands: glyphs scaled into their rectangles, lines
+// and beams filled.
+void renderDrawList (juce::Graphics& g, const DrawList& items, const GlyphImages& images);
+} // namespace score

@@ -1,0 +1,262 @@
+#include "score/ScoreModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace score
+{
+void BarSheet::setBar (const ScoreBar& bar, const BarInfo& newInfo, int n, RecordClock& clock)
+{
+    info = newInfo;
+    if (clock.finishedBarFlag.load() != 0)
+        setBarCounter = info.beatsPerBar;
+    else
+        ++setBarCounter;
+
+    if (bar.notes.empty())
+    {
+        barNumber = n;
+        return;
+    }
+
+    const bool finished = setBarCounter == info.beatsPerBar;
+    if (finished)
+        clock.finishedBarFlag = 0;
+
+    LayoutOptions options;
+    options.handLayout = handLayout;
+    options.rightHandChannel = clock.rightHandChannel.load();
+    options.optimise = clock.optimisationFlag.load() != 0;
+    options.finished = finished;
+    layout = layoutBar (bar.notes, info, options);
+    empty = false;
+}
+
+//==============================================================================
+bool isPlaybackState (int state) { return state == RecordClock::playback || state == RecordClock::lessonPlayback; }
+
+std::optional<int> followViewX (int cursorX)
+{
+    if (cursorX > 500)
+        return cursorX - 500;
+    return std::nullopt;
+}
+
+void Cursor::tick (const std::vector<CursorCheckpoint>& c, int state, int32_t t)
+{
+    if (c.empty())
+        return;
+    if (! isPlaybackState (state))
+    {
+        index = 0;
+        x = 0;
+        mayMove = true;
+        return;
+    }
+    if (! mayMove)
+        return;
+
+    const auto count = (int) c.size();
+    if (index < 0 || index >= count)
+        return;
+    // Before the first checkpoint the cursor runs from x 0 towards it; with a
+    // single checkpoint that is all it does.
+    auto approachFirst = [&] {
+        if (t < c[0].timeMs && c[0].timeMs > 0 && t >= 0)
+            x = (int) ((float) c[0].x * (float) t / (float) c[0].timeMs);
+    };
+    if (index > count - 2)
+    {
+        if (count == 1)
+            approachFirst();
+        return;
+    }
+
+    const auto& here = c[(size_t) index];
+    const auto& next = c[(size_t) index + 1];
+    if (t >= next.timeMs)
+        ++index;
+    else if (here.timeMs < t)
+        x = (int) ((float) here.x + (float) (next.x - here.x) * (float) ((double) t - here.timeMs) / (float) ((double) next.timeMs - here.timeMs));
+    else
+        approachFirst();
+}
+
+std::optional<int> Cursor::shownX (int state) const
+{
+    if (isPlaybackState (state))
+        return x;
+    return std::nullopt;
+}
+
+bool Cursor::needsTicks (const std::vector<CursorCheckpoint>& c, int state) const
+{
+    if (c.empty())
+        return false;
+    if (isPlaybackState (state))
+        return true;
+    return index != 0 || x != 0 || ! mayMove;
+}
+
+//==============================================================================
+int ScoreModel::xOfBar (int index) const
+{
+    int64_t x = kFirstBarX;
+    for (int i = 0; i < index && i < (int) barsCopy.size(); ++i)
+        x += barsCopy[(size_t) i].width;
+    return (int) std::min<int64_t> (x, 1 << 30);
+}
+
+ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, const BarInfo& newInfo, int n, int k, RecordClock& clock)
+{
+    info = newInfo;
+
+    if (k == 0 && bars.empty())
+    {
+        auto sheet = std::make_unique<BarSheet>();
+        sheet->x = kFirstBarX;
+        bars.push_back (std::move (sheet));
+        barsCopy = newBars;
+        if (! barsCopy.empty())
+            barsCopy[0].width = kFirstBarX;
+        chains.clear();
+        segments.clear();
+        widestSegment = 0;
+        return Added::firstBar;
+    }
+
+    if (newBars.size() > barsCopy.size())
+    {
+        auto sheet = std::make_unique<BarSheet>();
+        sheet->x = xOfBar (k);
+        bars.push_back (std::move (sheet));
+        // Only the new entries change: every earlier bar of the recorder's list
+        // equals the copy but for the notes the layout wrote back.
+        barsCopy.insert (barsCopy.end(), newBars.begin() + (std::ptrdiff_t) barsCopy.size(), newBars.end());
+        return Added::newBar;
+    }
+
+    const int b = k - 1;
+    if (bars.empty() || b < 0 || b >= (int) newBars.size())
+        return Added::nothing;
+
+    if (b < (int) barsCopy.size())
+        barsCopy[(size_t) b] = newBars[(size_t) b];
+    auto& sheet = *bars.back();
+    sheet.handLayout = newBars[(size_t) b].handLayout;
+    sheet.setBar (newBars[(size_t) b], info, n, clock);
+    sheet.setBarNumber ((int) newBars[(size_t) b].number + 1);
+    if (b < (int) barsCopy.size())
+        barsCopy[(size_t) b].notes = sheet.getLayout().notes;
+    extendTieChains (b, k, sheet);
+    return Added::laidOut;
+}
+
+void ScoreModel::extendTieChains (int b, int k, const BarSheet& sheet)
+{
+    const auto& notes = sheet.getLayout().notes;
+    const int64_t barLength = (int64_t) info.msPerBeat * info.beatsPerBar;
+
+    if (k >= 2)
+        for (const auto& n : notes)
+            if (n.startMs == 0 && n.tie != 0)
+                for (auto& chain : chains)
+                    for (auto& e : chain.entries)
+                        if (e.bar == b && e.endMs == barLength && e.y == n.y)
+                        {
+                            e.endMs = 0;
+                            chain.closed = 0;
+                        }
+
+    for (const auto& n : notes)
+        if (n.tie != 0)
+            linkTie ({ n.x + sheet.x, n.y, n.startMs, n.endMs, k }, n.tie);
+
+    for (auto& chain : chains)
+        if (chain.tieKind == 1)
+            chain.closed = 1;
+}
+
+void ScoreModel::linkTie (const TieEntry& e, uint8_t tie)
+{
+    auto open = [&] (size_t at) {
+        TieChain chain;
+        chain.entries.push_back (e);
+        chain.tieKind = tie;
+        chains.insert (chains.begin() + (std::ptrdiff_t) at, std::move (chain));
+    };
+
+    for (size_t i = 0; i < chains.size(); ++i)
+    {
+        auto& chain = chains[i];
+        if (chain.closed || chain.entries.empty() || chain.entries.back().y != e.y)
+            continue;
+        const auto& last = chain.entries.back();
+        if (last.endMs != e.startMs && std::abs ((int64_t) last.bar - e.bar) <= 1)
+        {
+            chain.closed = 1;
+            open (i + 1);
+            return;
+        }
+        if (last.endMs == e.startMs && (last.bar == e.bar || last.bar == e.bar - 1))
+        {
+            addSegment (last, e);
+            chain.entries.push_back (e);
+            chain.active = 1;
+            chain.tieKind = tie;
+            return;
+        }
+    }
+    open (chains.size());
+}
+
+void ScoreModel::addSegment (const TieEntry& from, const TieEntry& to)
+{
+    const TieSegment s { from.x + 8, from.y - 16, to.x - from.x - 4 };
+    if (s.w <= 0)
+        return; // nothing would show
+    const auto at = std::upper_bound (segments.begin(), segments.end(), s.x, [] (int x, const TieSegment& t) { return x < t.x; });
+    segments.insert (at, s);
+    widestSegment = std::max (widestSegment, s.w);
+}
+
+std::vector<TieSegment> ScoreModel::tiesMeeting (int x0, int x1) const
+{
+    std::vector<TieSegment> result;
+    const int from = x0 - widestSegment;
+    auto it = std::lower_bound (segments.begin(), segments.end(), from, [] (const TieSegment& t, int x) { return t.x < x; });
+    for (; it != segments.end() && it->x < x1; ++it)
+        if (it->x + it->w > x0)
+            result.push_back (*it);
+    return result;
+}
+
+int ScoreModel::updateWidth (int k)
+{
+    const int b = k - 1;
+    if (bars.empty() || b < 0 || b >= (int) barsCopy.size())
+        return 0;
+    auto& newest = *bars.back();
+    barsCopy[(size_t) b].width = (uint32_t) newest.width();
+    const int x = xOfBar (b);
+    newest.x = x;
+    const int before = x - kFirstBarX;
+    // The newest bar may be wider than the view's spare room; the content keeps it whole.
+    contentWidth = std::max (kViewWidth + before, x + newest.width());
+    contentHeight = kBarHeight;
+    return newest.width();
+}
+
+void ScoreModel::collectBars()
+{
+    int64_t x0 = kFirstBarX;
+    for (size_t i = 0; i < barsCopy.size(); ++i)
+    {
+        if (! barsCopy[i].notes.empty() && i < bars.size())
+            for (const auto& n : bars[i]->getLayout().notes)
+                if (n.x != 0)
+                    cursorCheckpoints.push_back ({ n.clockMs == -1 ? 0 : n.clockMs, (int32_t) (n.x + x0) });
+        x0 += barsCopy[i].width;
+    }
+}
+} // namespace score

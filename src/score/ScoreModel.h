@@ -1,0 +1,131 @@
+#pragma once
+
+#include "record/RecordClock.h"
+#include "record/ScoreRecords.h"
+#include "score/BarLayout.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace score
+{
+// What one bar component shows: the set-bar counter, its number and its layout.
+class BarSheet final
+{
+public:
+    // Lays the bar out once it is complete: the clock's finishedBarFlag says so,
+    // or the counter reaches the bar's beats. The clock's flags are read here only.
+    void setBar (const ScoreBar& bar, const BarInfo& info, int n, RecordClock& clock);
+    void setBarNumber (int n) { barNumber = n; }
+
+    uint8_t handLayout = 0; // set by the score before each setBar
+    int barNumber = 255;
+    int x = 80; // left edge in the score's content
+    int width() const { return layout.width; }
+    bool isEmpty() const { return empty; }
+    const BarLayout& getLayout() const { return layout; }
+
+private:
+    BarInfo info;
+    int setBarCounter = 0;
+    bool empty = true;
+    BarLayout layout = layoutBar ({}, {}, {});
+};
+
+struct TieEntry
+{
+    int32_t x = 0, y = 0;           // head position in the content
+    int32_t startMs = 0, endMs = 0; // within the note's bar
+    int32_t bar = 0;                // the bar index k at which it was made
+};
+
+struct TieChain
+{
+    std::vector<TieEntry> entries;
+    uint8_t active = 0;  // two or more linked entries: drawn
+    uint8_t closed = 0;  // nothing may join
+    uint8_t tieKind = 0; // tie of the note that last joined or opened it
+};
+
+struct CursorCheckpoint
+{
+    int32_t timeMs = 0;
+    int32_t x = 0;
+};
+
+// One drawn tie arc: the arc image is scaled into (x, y, w, 16).
+struct TieSegment
+{
+    int x = 0, y = 0, w = 0;
+};
+
+// The playback cursor: interpolates between note positions by the clock.
+class Cursor final
+{
+public:
+    // One 1-ms tick with the clock's state and msClock.
+    void tick (const std::vector<CursorCheckpoint>& checkpoints, int state, int32_t msClock);
+    // The x the cursor line is painted at in this state, or none.
+    std::optional<int> shownX (int state) const;
+    // True while ticking can change something (playback with checkpoints, or a reset pending).
+    bool needsTicks (const std::vector<CursorCheckpoint>& checkpoints, int state) const;
+
+    int index = 0;
+    bool mayMove = false; // set on the first tick outside playback
+    int x = 0;
+};
+
+bool isPlaybackState (int state);
+// The view's x that keeps the cursor 500 px from the view's left edge, when it has passed x 500.
+std::optional<int> followViewX (int cursorX);
+
+// The score's content as plain data: bars, their places, tie chains and
+// cursor checkpoints. The components only draw what this holds.
+class ScoreModel final
+{
+public:
+    static constexpr int kFirstBarX = 80;
+    static constexpr int kViewWidth = 1000;
+
+    enum class Added
+    {
+        nothing,
+        firstBar,
+        newBar,
+        laidOut
+    };
+
+    // k is the recorder's bar index at the call.
+    Added addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k, RecordClock& clock);
+    // After bar k - 1 was laid out: its width into the copy, the newest bar placed,
+    // the content sized. Returns the newest bar's width.
+    int updateWidth (int k);
+    void collectBars();
+
+    int contentWidth = kViewWidth, contentHeight = 400;
+    const BarInfo& barInfo() const { return info; }
+    const std::vector<std::unique_ptr<BarSheet>>& sheets() const { return bars; }
+    const std::vector<ScoreBar>& copy() const { return barsCopy; }
+    const std::vector<TieChain>& tieChains() const { return chains; }
+    const std::vector<CursorCheckpoint>& checkpoints() const { return cursorCheckpoints; }
+    // The tie arcs that meet [x0, x1), found without walking the whole score.
+    std::vector<TieSegment> tiesMeeting (int x0, int x1) const;
+
+    Cursor cursor;
+
+private:
+    int xOfBar (int index) const; // 80 + the copy's widths before it
+    void extendTieChains (int b, int k, const BarSheet& sheet);
+    void linkTie (const TieEntry& entry, uint8_t tie);
+    void addSegment (const TieEntry& from, const TieEntry& to);
+
+    BarInfo info;
+    std::vector<std::unique_ptr<BarSheet>> bars;
+    std::vector<ScoreBar> barsCopy;
+    std::vector<TieChain> chains;
+    std::vector<CursorCheckpoint> cursorCheckpoints;
+    std::vector<TieSegment> segments; // sorted by x
+    int widestSegment = 0;
+};
+} // namespace score

@@ -1,0 +1,134 @@
+#include "score/Score_Viewport_cpt.h"
+
+namespace
+{
+constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
+constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
+} // namespace
+
+Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
+{
+    for (auto* label : labels)
+    {
+        label->setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, juce::Colour (0xFF000000));
+        addAndMakeVisible (label);
+    }
+    trebleNumerator.setBounds (40, 112, 31, 24);
+    trebleDenominator.setBounds (40, 120, 31, 24);
+    setSize (score::ScoreModel::kViewWidth, 400);
+    startTimer (1);
+}
+
+Score_Viewport_cpt::~Score_Viewport_cpt()
+{
+    stopTimer();
+    barComponents.clear(); // before the model's sheets they show
+}
+
+void Score_Viewport_cpt::showTimeSignature()
+{
+    const auto& info = model.barInfo();
+    trebleNumerator.setText (juce::String (info.beatsPerBar), juce::dontSendNotification);
+    bassNumerator.setText (juce::String (info.beatsPerBar), juce::dontSendNotification);
+    trebleDenominator.setText (juce::String (info.beatUnit), juce::dontSendNotification);
+    bassDenominator.setText (juce::String (info.beatUnit), juce::dontSendNotification);
+}
+
+void Score_Viewport_cpt::addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k)
+{
+    const auto added = model.addBar (bars, info, n, k, clock);
+    const auto& sheets = model.sheets();
+    while (barComponents.size() < (int) sheets.size())
+    {
+        auto& sheet = *sheets[(size_t) barComponents.size()];
+        auto* bar = barComponents.add (new Score_Xiaojie_cpt (sheet, clock));
+        bar->setBounds (sheet.x, 0, score::kEmptyBarWidth, score::kBarHeight);
+        addAndMakeVisible (bar);
+    }
+    if (added == score::ScoreModel::Added::firstBar || added == score::ScoreModel::Added::newBar)
+        showTimeSignature();
+    if (added == score::ScoreModel::Added::laidOut && ! barComponents.isEmpty())
+        barComponents.getLast()->refresh();
+    repaint(); // ties may have joined
+}
+
+int Score_Viewport_cpt::updateWidth (int k)
+{
+    const int width = model.updateWidth (k);
+    if (width == 0 || barComponents.isEmpty())
+        return width;
+    const auto& newest = *model.sheets().back();
+    barComponents.getLast()->setBounds (newest.x, 0, width, score::kBarHeight);
+    setSize (model.contentWidth, model.contentHeight);
+    resized();
+    return width;
+}
+
+void Score_Viewport_cpt::collectBars()
+{
+    model.collectBars();
+    wakeCursor();
+}
+
+void Score_Viewport_cpt::wakeCursor()
+{
+    if (! isTimerRunning())
+        startTimer (1);
+}
+
+void Score_Viewport_cpt::resized()
+{
+    bassNumerator.setBounds (42, 238, 31, 24);
+    bassDenominator.setBounds (42, 246, 31, 24);
+}
+
+void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
+{
+    if (x)
+        repaint (*x - 1, 0, 3, score::kBarHeight);
+}
+
+void Score_Viewport_cpt::timerCallback()
+{
+    const int state = clock.state.load();
+    model.cursor.tick (model.checkpoints(), state, clock.msClock.load());
+    const auto now = model.cursor.shownX (state);
+    if (now != shownCursor)
+    {
+        repaintCursorAt (shownCursor);
+        repaintCursorAt (now);
+        shownCursor = now;
+    }
+    // Outside playback nothing moves until it begins again; the score wakes
+    // the cursor then.
+    if (! model.cursor.needsTicks (model.checkpoints(), state))
+        stopTimer();
+}
+
+void Score_Viewport_cpt::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFFFFFFFF));
+    g.setColour (juce::Colour (0xFF000000));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    const auto clip = g.getClipBounds();
+    const juce::Rectangle<int> trebleClef (9, 103, 25, 52), bassClef (9, 239, 23, 25);
+    if (clip.intersects (trebleClef))
+        g.drawImage (images.trebleClef, trebleClef.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (clip.intersects (bassClef))
+        g.drawImage (images.bassClef, bassClef.toFloat(), juce::RectanglePlacement::stretchToFit);
+
+    const int x0 = std::max (0, clip.getX()), x1 = std::min (getWidth(), clip.getRight());
+    for (int y : kTrebleLines)
+        g.fillRect (x0, y, x1 - x0, 1);
+    for (int y : kBassLines)
+        g.fillRect (x0, y, x1 - x0, 1);
+
+    for (const auto& tie : model.tiesMeeting (clip.getX(), clip.getRight()))
+        g.drawImage (images.tieArc, juce::Rectangle<int> (tie.x, tie.y, tie.w, 16).toFloat(), juce::RectanglePlacement::stretchToFit);
+
+    if (const auto x = model.cursor.shownX (clock.state.load()))
+        g.fillRect (*x, 0, 1, score::kBarHeight);
+}

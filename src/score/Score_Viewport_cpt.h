@@ -1,0 +1,48 @@
+#pragma once
+
+#include "record/RecordClock.h"
+#include "score/ScoreGlyphs.h"
+#include "score/ScoreModel.h"
+#include "score/Score_Xiaojie_cpt.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The score's content: staff lines, clefs, time signature, ties and the
+// cursor, with one bar component per bar side by side. Message thread only.
+class Score_Viewport_cpt final : public juce::Component, private juce::Timer
+{
+public:
+    explicit Score_Viewport_cpt (RecordClock& clock = recordClock);
+    ~Score_Viewport_cpt() override;
+
+    // k is the recorder's bar index at the call.
+    void addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k);
+    int updateWidth (int k);
+    void collectBars();
+    // Playback may have begun: the cursor ticks again.
+    void wakeCursor();
+
+    int cursorX() const { return model.cursor.x; }
+    const score::ScoreModel& getModel() const { return model; }
+    Score_Xiaojie_cpt* barComponent (int i) const { return barComponents[i]; }
+    int barComponentCount() const { return barComponents.size(); }
+    const juce::Label& timeSignatureLabel (int i) const { return *labels[(size_t) i]; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+private:
+    void showTimeSignature();
+    void repaintCursorAt (std::optional<int> x);
+
+    RecordClock& clock;
+    score::ScoreModel model; // before the components, which show its sheets
+    juce::OwnedArray<Score_Xiaojie_cpt> barComponents;
+    score::ScoreImages images;
+    juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };
+    std::array<juce::Label*, 4> labels { &trebleNumerator, &trebleDenominator, &bassNumerator, &bassDenominator };
+    std::optional<int> shownCursor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_Viewport_cpt)
+};

@@ -1,0 +1,79 @@
+#include "score/Score_cpt.h"
+
+Score_cpt::Score_cpt (RecordClock& c) : clock (c)
+{
+    setSize (score::ScoreModel::kViewWidth, 400);
+    buildViewport();
+    startTimer (20);
+}
+
+Score_cpt::~Score_cpt()
+{
+    stopTimer();
+    content = nullptr;
+    viewport.reset();
+}
+
+void Score_cpt::buildViewport()
+{
+    content = nullptr;
+    viewport = std::make_unique<juce::Viewport> ("new viewport");
+    viewport->setBounds (0, 0, score::ScoreModel::kViewWidth, 400);
+    viewport->setScrollBarsShown (false, true, false, true);
+    viewport->setScrollBarThickness (13);
+    content = new Score_Viewport_cpt (clock);
+    viewport->setViewedComponent (content, true);
+    addAndMakeVisible (*viewport);
+}
+
+void Score_cpt::resetView()
+{
+    if (content != nullptr)
+        buildViewport();
+}
+
+void Score_cpt::addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k)
+{
+    if (content != nullptr)
+        content->addBar (bars, info, n, k);
+}
+
+int Score_cpt::scrollToEnd (int k)
+{
+    if (content == nullptr)
+        return 0;
+    const int w = content->getWidth();
+    viewport->setViewPosition (w <= score::ScoreModel::kViewWidth ? w : w - 500, 0);
+    return content->updateWidth (k);
+}
+
+void Score_cpt::scrollToStart()
+{
+    if (viewport != nullptr)
+        viewport->setViewPosition (0, 0);
+    if (content != nullptr)
+        content->wakeCursor(); // playback is about to begin
+    repaint();
+}
+
+void Score_cpt::collectBars()
+{
+    if (content != nullptr)
+        content->collectBars();
+}
+
+void Score_cpt::setViewX (int x)
+{
+    if (viewport != nullptr)
+        viewport->setViewPosition (x, 0);
+}
+
+void Score_cpt::timerCallback()
+{
+    if (content == nullptr || ! score::isPlaybackState (clock.state.load()))
+        return;
+    content->wakeCursor();
+    if (const auto x = score::followViewX (content->cursorX()))
+        viewport->setViewPosition (*x, 0);
+    repaint();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "record/RecordClock.h"
+#include "record/ScoreSink.h"
+#include "score/Score_Viewport_cpt.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The score on a record or lesson page: a sideways-scrolling view of the
+// score's content, following the playback cursor. Message thread only.
+class Score_cpt final : public juce::Component, public ScoreSink, private juce::Timer
+{
+public:
+    explicit Score_cpt (RecordClock& clock = recordClock);
+    ~Score_cpt() override;
+
+    void resetView() override;
+    void addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k) override;
+    int scrollToEnd (int k) override;
+    void scrollToStart() override;
+    void collectBars() override;
+    void setViewX (int x) override;
+
+    Score_Viewport_cpt* getContent() const { return content; }
+    juce::Viewport& getViewport() const { return *viewport; }
+
+    void timerCallback() override;
+    void resized() override {}
+
+private:
+    void buildViewport();
+
+    RecordClock& clock;
+    std::unique_ptr<juce::Viewport> viewport;
+    Score_Viewport_cpt* content = nullptr; // owned by the viewport
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_cpt)
+};

@@ -1,0 +1,251 @@
+#include "ScoreTestSupport.h"
+
+#include "score/ScoreModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace score;
+using scoretest::meter;
+using scoretest::note;
+
+namespace
+{
+constexpr int C5 = 72, E5 = 76;
+
+// Plays the recorder's side: shows the bar in progress, then finishes it,
+// the way a recording or a loaded file hands bars over.
+struct Take
+{
+    ScoreModel model;
+    RecordClock clock;
+    std::vector<ScoreBar> bars = std::vector<ScoreBar> (3);
+    BarInfo info = meter (4);
+    int barIndex = 0;
+
+    Take() { clock.optimisationFlag = 1; }
+
+    void bar (std::vector<ScoreNote> notes)
+    {
+        model.addBar (bars, info, barIndex, barIndex, clock); // the bar in progress
+        const int b = barIndex;
+        bars[(size_t) b].notes = std::move (notes);
+        bars[(size_t) b].number = (uint32_t) b;
+        clock.finishedBarFlag = 1;
+        ++barIndex;
+        EXPECT_EQ (model.addBar (bars, info, b, barIndex, clock), ScoreModel::Added::laidOut);
+        bars[(size_t) b].width = (uint32_t) model.updateWidth (barIndex);
+        bars.emplace_back();
+    }
+
+    int barX (int i) const { return model.sheets()[(size_t) i]->x; }
+};
+} // namespace
+
+TEST (ScoreModel, BarsSitSideBySideAndTheContentGrows)
+{
+    Take take;
+    take.bar ({ note (C5, 0, 500) });                                  // 205 wide
+    take.bar ({ note (C5, 125, 250) });                                // 118 + 4 * 37 + 20 = 286
+    take.bar ({ note (C5, 0, 125), note (C5, 500, 625) });            // 2 * 118 + 3 * 37 + 20 = 367
+    ASSERT_EQ (take.model.sheets().size(), 3u);
+    EXPECT_EQ (take.barX (0), 80);
+    EXPECT_EQ (take.barX (1), 80 + 205);
+    EXPECT_EQ (take.barX (2), 80 + 205 + 286);
+    EXPECT_EQ (take.model.sheets()[2]->width(), 367);
+    EXPECT_EQ (take.model.contentWidth, 1000 + 205 + 286);
+    EXPECT_EQ (take.model.contentHeight, 500);
+    EXPECT_EQ (take.model.sheets()[1]->barNumber, 2) << "bars are numbered from 1";
+
+    // The next bar in progress is placed after every laid-out bar.
+    take.model.addBar (take.bars, take.info, 3, 3, take.clock);
+    EXPECT_EQ (take.barX (3), 80 + 205 + 286 + 367);
+}
+
+TEST (ScoreModel, AWideNewestBarStaysInsideTheContent)
+{
+    Take take;
+    take.info = meter (8);
+    std::vector<ScoreNote> running;
+    for (int t = 0; t < 4000; t += 125)
+        running.push_back (note (C5, t, t + 125));
+    take.bar (running);
+    const int width = take.model.sheets()[0]->width();
+    EXPECT_EQ (width, 8 * 118 + 37 + 20);
+    EXPECT_EQ (take.model.contentWidth, 80 + width);
+}
+
+TEST (ScoreModel, TieChains)
+{
+    {
+        SCOPED_TRACE ("a tie across the bar line is one chain");
+        Take take;
+        take.bar ({ note (C5, 1500, 2000, 3) });
+        take.bar ({ note (C5, 0, 500, 2) });
+        ASSERT_EQ (take.model.tieChains().size(), 1u);
+        const auto& chain = take.model.tieChains()[0];
+        EXPECT_TRUE (chain.active);
+        ASSERT_EQ (chain.entries.size(), 2u);
+        EXPECT_EQ (chain.entries[0].x, 80 + 121);
+        EXPECT_EQ (chain.entries[1].x, take.barX (1) + 10);
+        const auto arcs = take.model.tiesMeeting (0, 100000);
+        ASSERT_EQ (arcs.size(), 1u);
+        EXPECT_EQ (arcs[0].x, 80 + 121 + 8);
+        EXPECT_EQ (arcs[0].w, take.barX (1) + 10 - (80 + 121) - 4);
+        EXPECT_LT (arcs[0].x, take.barX (1));
+        EXPECT_GT (arcs[0].x + arcs[0].w, take.barX (1)) << "drawn across the bar line";
+    }
+    {
+        SCOPED_TRACE ("a chain inside one bar is closed at its end");
+        Take take;
+        take.bar ({ note (C5, 0, 1500) });
+        ASSERT_EQ (take.model.tieChains().size(), 1u);
+        const auto& chain = take.model.tieChains()[0];
+        EXPECT_TRUE (chain.active);
+        EXPECT_TRUE (chain.closed);
+        EXPECT_EQ (chain.entries.size(), 2u);
+        // The same pitch starting the next bar does not join it.
+        take.bar ({ note (C5, 0, 500, 2) });
+        EXPECT_EQ (take.model.tieChains()[0].entries.size(), 2u);
+    }
+    {
+        SCOPED_TRACE ("a note held through a whole bar");
+        Take take;
+        take.bar ({ note (C5, 1500, 2000, 3) });
+        take.bar ({ note (C5, 0, 2000, 3) });
+        take.bar ({ note (C5, 0, 500, 2) });
+        ASSERT_EQ (take.model.tieChains().size(), 1u);
+        EXPECT_EQ (take.model.tieChains()[0].entries.size(), 3u);
+        EXPECT_EQ (take.model.tiesMeeting (0, 100000).size(), 2u);
+    }
+    {
+        SCOPED_TRACE ("another pitch makes its own chain");
+        Take take;
+        take.bar ({ note (C5, 1500, 2000, 3), note (E5, 1500, 2000, 3) });
+        take.bar ({ note (C5, 0, 500, 2), note (E5, 0, 500, 2) });
+        ASSERT_EQ (take.model.tieChains().size(), 2u);
+        for (const auto& chain : take.model.tieChains())
+        {
+            EXPECT_EQ (chain.entries.size(), 2u);
+            EXPECT_EQ (chain.entries[0].y, chain.entries[1].y);
+        }
+    }
+}
+
+TEST (ScoreModel, OnlyTiesNearTheViewAreFound)
+{
+    Take take;
+    for (int i = 0; i < 50; ++i)
+    {
+        take.bar ({ note (C5, 0, 500, i == 0 ? 0 : 2), note (C5, 1500, 2000, 3) });
+    }
+    const auto all = take.model.tiesMeeting (0, 1 << 30);
+    EXPECT_EQ (all.size(), 49u);
+    const int x0 = take.barX (20), x1 = take.barX (23);
+    const auto some = take.model.tiesMeeting (x0, x1);
+    size_t expected = 0;
+    for (const auto& t : all)
+        expected += t.x < x1 && t.x + t.w > x0 ? 1 : 0;
+    EXPECT_EQ (some.size(), expected);
+    EXPECT_GE (some.size(), 3u);
+}
+
+TEST (ScoreModel, CheckpointsFollowTheLaidOutNotes)
+{
+    Take take;
+    auto a = note (C5, 0, 500);
+    a.clockMs = 2000;
+    auto b = note (C5, 500, 1000);
+    b.clockMs = -1;
+    take.bar ({ a, b });
+    auto c = note (C5, 0, 500);
+    c.clockMs = 4000;
+    take.bar ({ c });
+    take.model.collectBars();
+    const auto& cp = take.model.checkpoints();
+    ASSERT_EQ (cp.size(), 3u);
+    EXPECT_EQ (cp[0].timeMs, 2000);
+    EXPECT_EQ (cp[0].x, 80 + 10);
+    EXPECT_EQ (cp[1].timeMs, 0) << "a note without a clock time";
+    EXPECT_EQ (cp[1].x, 80 + 47);
+    EXPECT_EQ (cp[2].timeMs, 4000);
+    EXPECT_EQ (cp[2].x, take.barX (1) + 10);
+}
+
+TEST (ScoreModel, BarsWithoutAComponentGiveNoCheckpoints)
+{
+    ScoreModel model;
+    RecordClock clock;
+    std::vector<ScoreBar> bars (3);
+    bars[2].notes = { note (C5, 0, 500) };
+    model.addBar (bars, meter (4), 0, 0, clock);
+    model.collectBars();
+    EXPECT_TRUE (model.checkpoints().empty());
+    EXPECT_EQ (model.updateWidth (7), 0) << "a bar index past the copy changes nothing";
+    EXPECT_EQ (model.addBar (bars, meter (4), 0, 9, clock), ScoreModel::Added::nothing);
+}
+
+TEST (Cursor, FollowsTheCheckpoints)
+{
+    const std::vector<CursorCheckpoint> two = { { 1000, 200 }, { 2000, 400 } };
+    const std::vector<CursorCheckpoint> three = { { 1000, 200 }, { 2000, 400 }, { 3000, 700 } };
+    const std::vector<CursorCheckpoint> one = { { 1000, 200 } };
+    constexpr int play = RecordClock::playback, idle = RecordClock::idle;
+
+    struct Step
+    {
+        int state;
+        int t;
+        int index, x;
+    };
+    struct Case
+    {
+        const char* name;
+        const std::vector<CursorCheckpoint>& checkpoints;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "not before a tick outside playback", two, { { play, 500, 0, 0 } } },
+        { "before the first checkpoint", two, { { idle, 0, 0, 0 }, { play, 500, 0, 100 } } },
+        { "between two", two, { { idle, 0, 0, 0 }, { play, 1500, 0, 300 } } },
+        { "one checkpoint per tick", three, { { idle, 0, 0, 0 }, { play, 1500, 0, 300 }, { play, 5000, 1, 300 }, { play, 5000, 2, 300 }, { play, 5000, 2, 300 } } },
+        { "after the last it stays", two, { { idle, 0, 0, 0 }, { play, 2500, 1, 0 }, { play, 2600, 1, 0 } } },
+        { "lesson playback moves it too", two, { { idle, 0, 0, 0 }, { RecordClock::lessonPlayback, 1500, 0, 300 } } },
+        { "a single checkpoint", one, { { idle, 0, 0, 0 }, { play, 500, 0, 100 }, { play, 1500, 0, 100 } } },
+        { "playback ends: back to the start", two, { { idle, 0, 0, 0 }, { play, 2500, 1, 0 }, { play, 2600, 1, 0 }, { idle, 2600, 0, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Cursor cursor;
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            const auto& s = c.steps[i];
+            cursor.tick (c.checkpoints, s.state, s.t);
+            EXPECT_EQ (cursor.index, s.index) << "step " << i;
+            EXPECT_EQ (cursor.x, s.x) << "step " << i;
+        }
+    }
+}
+
+TEST (Cursor, ShownOnlyDuringPlaybackAndSleepsOtherwise)
+{
+    const std::vector<CursorCheckpoint> two = { { 1000, 200 }, { 2000, 400 } };
+    Cursor cursor;
+    EXPECT_FALSE (cursor.needsTicks ({}, RecordClock::playback)) << "nothing to do without checkpoints";
+    EXPECT_TRUE (cursor.needsTicks (two, RecordClock::idle)) << "the first tick outside playback is still due";
+    cursor.tick (two, RecordClock::idle, 0);
+    EXPECT_FALSE (cursor.needsTicks (two, RecordClock::idle));
+    EXPECT_TRUE (cursor.needsTicks (two, RecordClock::playback));
+    cursor.tick (two, RecordClock::playback, 1500);
+    EXPECT_EQ (cursor.shownX (RecordClock::playback), std::optional<int> (300));
+    EXPECT_EQ (cursor.shownX (RecordClock::playbackFinished), std::nullopt) << "no cursor once playback has ended";
+    EXPECT_TRUE (cursor.needsTicks (two, RecordClock::idle)) << "the reset after playback is still due";
+}
+
+TEST (Cursor, TheViewKeepsItFiveHundredPixelsFromItsLeft)
+{
+    EXPECT_EQ (followViewX (400), std::nullopt);
+    EXPECT_EQ (followViewX (500), std::nullopt);
+    EXPECT_EQ (followViewX (501), std::optional<int> (1));
+    EXPECT_EQ (followViewX (2750), std::optional<int> (2250));
+}

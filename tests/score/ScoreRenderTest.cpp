@@ -1,0 +1,216 @@
+#include "ScoreTestSupport.h"
+
+#include "EmbeddedResources.h"
+#include "score/Score_cpt.h"
+
+#include <gtest/gtest.h>
+
+using namespace score;
+using scoretest::meter;
+using scoretest::note;
+
+namespace
+{
+bool isDark (juce::Colour c) { return c.getBrightness() < 0.5f; }
+
+int darkPixelsIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int dark = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            dark += isDark (image.getPixelAt (x, y)) ? 1 : 0;
+    return dark;
+}
+
+// Feeds a Score_cpt the way the recorder does: the bar in progress, then the finished bar.
+struct ScoreTake
+{
+    RecordClock clock;
+    Score_cpt score { clock };
+    std::vector<ScoreBar> bars = std::vector<ScoreBar> (3);
+    BarInfo info = meter (4);
+    int barIndex = 0;
+
+    ScoreTake() { clock.optimisationFlag = 1; }
+
+    void bar (std::vector<ScoreNote> notes)
+    {
+        score.addBar (bars, info, barIndex, barIndex);
+        const int b = barIndex++;
+        bars[(size_t) b].notes = std::move (notes);
+        bars[(size_t) b].number = (uint32_t) b;
+        clock.finishedBarFlag = 1;
+        score.addBar (bars, info, b, barIndex);
+        bars[(size_t) b].width = (uint32_t) score.scrollToEnd (barIndex);
+        bars.emplace_back();
+    }
+
+    juce::Image snapshot() const
+    {
+        auto* content = score.getContent();
+        return content->createComponentSnapshot (content->getLocalBounds(), true, 1.0f);
+    }
+};
+} // namespace
+
+TEST (ScoreGlyphFiles, FitTheirRectanglesOnATransparentGround)
+{
+    struct File
+    {
+        const char* name;
+        const char* data;
+        int size;
+        int w, h;
+        bool solid;
+    };
+#define GLYPH(res, w, h, solid) File { #res, EmbeddedResources::res, EmbeddedResources::res##Size, 4 * (w), 4 * (h), solid }
+    const File files[] = {
+        GLYPH (rest_block_png, 15, 4, true),     GLYPH (whole_head_png, 8, 8, false),   GLYPH (hollow_head_png, 8, 8, false),
+        GLYPH (filled_head_png, 8, 8, false),    GLYPH (quarter_rest_png, 8, 16, false), GLYPH (eighth_rest_png, 8, 16, false),
+        GLYPH (sixteenth_rest_png, 8, 16, false), GLYPH (sharp_png, 8, 16, false),       GLYPH (flat_png, 8, 16, false),
+        GLYPH (natural_png, 8, 16, false),       GLYPH (flag_up_png, 8, 16, false),      GLYPH (flag_down_png, 8, 16, false),
+        GLYPH (treble_clef_png, 25, 52, false),  GLYPH (bass_clef_png, 23, 25, false),   GLYPH (tie_arc_png, 32, 16, false),
+    };
+#undef GLYPH
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        const auto image = juce::ImageFileFormat::loadFrom (f.data, (size_t) f.size);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), f.w);
+        EXPECT_EQ (image.getHeight(), f.h);
+        ASSERT_TRUE (image.hasAlphaChannel());
+        int ink = 0, clear = 0, light = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                ink += c.getAlpha() > 200 ? 1 : 0;
+                clear += c.getAlpha() == 0 ? 1 : 0;
+                light += c.getAlpha() > 0 && c.getBrightness() > 0.2f ? 1 : 0;
+            }
+        const int all = image.getWidth() * image.getHeight();
+        EXPECT_EQ (light, 0) << "black ink only";
+        if (f.solid)
+            EXPECT_EQ (ink, all);
+        else
+        {
+            EXPECT_GT (ink, all / 20) << "enough ink to read at its size";
+            EXPECT_GT (clear, all / 4) << "the staff shows around it";
+        }
+    }
+    // The downward flag is the upward one upside down.
+    const auto up = juce::ImageFileFormat::loadFrom (EmbeddedResources::flag_up_png, (size_t) EmbeddedResources::flag_up_pngSize);
+    const auto down = juce::ImageFileFormat::loadFrom (EmbeddedResources::flag_down_png, (size_t) EmbeddedResources::flag_down_pngSize);
+    auto inkIn = [] (const juce::Image& image, int y0, int y1) {
+        int sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 8; ++x)
+                sum += image.getPixelAt (x, y).getAlpha();
+        return sum;
+    };
+    EXPECT_GT (inkIn (up, 0, 12), 10 * inkIn (up, 52, 64) + 1000) << "an upward stem's flag hangs from the stem's top";
+    EXPECT_GT (inkIn (down, 52, 64), 10 * inkIn (down, 0, 12) + 1000) << "a downward stem's flag rises from the stem's bottom";
+    for (int y = 0; y < 64; ++y)
+        EXPECT_EQ (up.getPixelAt (5, y).getAlpha(), down.getPixelAt (5, 63 - y).getAlpha());
+}
+
+TEST (ScoreRendering, HeadsStavesAndTiesAppearWhereTheLayoutPutThem)
+{
+    ScoreTake take;
+    take.bar ({ note (72, 0, 500), note (76, 0, 500), note (66, 500, 1000), note (84, 1000, 1250), note (84, 1250, 1500), note (43, 1500, 2000, 3) });
+    take.bar ({ note (43, 0, 500, 2), note (81, 0, 125), note (81, 125, 250), note (81, 250, 375), note (81, 375, 500), note (36, 1000, 3000) });
+    take.bar ({ note (21, 0, 1000), note (108, 1000, 2000) });
+
+    auto* content = take.score.getContent();
+    ASSERT_EQ (content->barComponentCount(), 3);
+    EXPECT_EQ (content->getHeight(), 500);
+    const auto image = take.snapshot();
+
+    int heads = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* bar = content->barComponent (i);
+        EXPECT_EQ (bar->getWidth(), content->getModel().sheets()[(size_t) i]->width());
+        for (const auto& item : content->getModel().sheets()[(size_t) i]->getLayout().items)
+            if (item.kind == DrawKind::glyph
+                && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead))
+            {
+                ++heads;
+                const auto rect = juce::Rectangle<int> (item.x, item.y, item.w, item.h) + bar->getPosition();
+                EXPECT_GT (darkPixelsIn (image, rect), 4) << "bar " << i << " head at " << rect.toString();
+            }
+    }
+    EXPECT_GE (heads, 14);
+
+    // Staff lines at their y, paper between them, left of the first bar too.
+    for (int x : { 2, 60, 500, image.getWidth() - 2 })
+    {
+        for (int y : { 112, 120, 128, 136, 144, 238, 246, 254, 262, 270 })
+            EXPECT_TRUE (isDark (image.getPixelAt (x, y))) << x << "," << y;
+        EXPECT_FALSE (isDark (image.getPixelAt (x, 90))) << x;
+    }
+    EXPECT_GT (darkPixelsIn (image, { 9, 103, 25, 52 }), 60) << "treble clef";
+    EXPECT_GT (darkPixelsIn (image, { 9, 239, 23, 25 }), 30) << "bass clef";
+    EXPECT_EQ (content->timeSignatureLabel (0).getText(), "4");
+
+    // The tie from bar 1's last note into bar 2 shows as an arc across the bar line.
+    const auto ties = content->getModel().tiesMeeting (0, content->getWidth());
+    ASSERT_FALSE (ties.empty());
+    for (const auto& t : ties)
+        EXPECT_GT (darkPixelsIn (image, { t.x, t.y, t.w, 16 }), t.w / 2);
+}
+
+TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
+{
+    ScoreTake take;
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<ScoreNote> notes;
+        for (int t = 0; t < 2000; t += 500)
+        {
+            auto n = note (72, t, t + 500);
+            n.clockMs = 2000 * i + t;
+            notes.push_back (n);
+        }
+        take.bar (notes);
+    }
+    take.score.collectBars();
+    auto* content = take.score.getContent();
+    const auto& cp = content->getModel().checkpoints();
+    ASSERT_EQ (cp.size(), 32u);
+
+    content->timerCallback(); // the first tick outside playback lets the cursor move
+    take.clock.state = RecordClock::playback;
+    take.clock.msClock = cp[20].timeMs + 250;
+    for (int i = 0; i < 40; ++i)
+        content->timerCallback();
+    const int expectedX = (cp[20].x + cp[21].x) / 2;
+    EXPECT_NEAR (content->cursorX(), expectedX, 1);
+    auto image = take.snapshot();
+    EXPECT_TRUE (isDark (image.getPixelAt (content->cursorX(), 20))) << "the cursor line";
+
+    take.score.timerCallback();
+    EXPECT_EQ (take.score.getViewport().getViewPositionX(), content->cursorX() - 500);
+
+    take.clock.state = RecordClock::idle;
+    content->timerCallback();
+    image = take.snapshot();
+    EXPECT_FALSE (isDark (image.getPixelAt (expectedX, 20))) << "no cursor after playback";
+    EXPECT_EQ (content->cursorX(), 0);
+}
+
+TEST (ScoreRendering, ResetViewStartsAFreshScore)
+{
+    ScoreTake take;
+    take.bar ({ note (72, 1500, 2000, 3) });
+    take.bar ({ note (72, 0, 500, 2) });
+    take.score.collectBars();
+    take.score.resetView();
+    auto* content = take.score.getContent();
+    EXPECT_EQ (content->barComponentCount(), 0);
+    EXPECT_TRUE (content->getModel().checkpoints().empty());
+    EXPECT_TRUE (content->getModel().tieChains().empty());
+    EXPECT_EQ (content->getWidth(), 1000);
+}
