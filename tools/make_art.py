@@ -436,6 +436,7 @@ def main():
 
     __import__("art_voice").main()
     __import__("art_education").main()
+    __import__("art_rhythm").write_all()  # the rhythm page and tempo panel
 
 
 if __name__ == "__main__":

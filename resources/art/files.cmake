@@ -46,3 +46,44 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/hand_right_off.png
     ${BRAMWELTON_DIR}/resources/art/hand_right_on.png
     ${BRAMWELTON_DIR}/resources/art/score_cover.png)
+
+# Made by tools/art_rhythm.py (called from make_art.py): the rhythm page and tempo panel.
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/rhythm_background.jpg
+    ${BRAMWELTON_DIR}/resources/art/rhythm_play.png
+    ${BRAMWELTON_DIR}/resources/art/rhythm_stop.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_off.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_on.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_on2.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_setup_off.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_setup_on.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_minus.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_plus.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_tap.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_level.png
+    ${BRAMWELTON_DIR}/resources/art/metronome_panel.jpg
+    ${BRAMWELTON_DIR}/resources/art/panel_close.png
+    ${BRAMWELTON_DIR}/resources/art/meter_2_2_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_2_2_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_1_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_1_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_2_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_2_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_3_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_3_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_4_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_4_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_5_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_5_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_6_4_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_6_4_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_3_8_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_3_8_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_6_8_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_6_8_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_7_8_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_7_8_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_9_8_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_9_8_on.png
+    ${BRAMWELTON_DIR}/resources/art/meter_12_8_off.png
+    ${BRAMWELTON_DIR}/resources/art/meter_12_8_on.png)

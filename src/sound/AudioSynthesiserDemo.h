@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/DrumKit.h"
+#include "sound/NoteSchedule.h"
 #include "sound/SamplerVoice_SL.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -25,6 +26,9 @@ public:
     {
         for (int i = 0; i < kKitVoices; ++i)
             synth.addVoice (new Voice());
+        // Scheduled notes start at their own sample, not at the next 32.
+        synth.setMinimumRenderingSubdivisionSize (1, true);
+        incomingMidi.ensureSize (4096);
         setUsingSampledSound();
     }
 
@@ -38,6 +42,14 @@ public:
     {
         midiCollector.reset (sampleRate);
         synth.setCurrentPlaybackSampleRate (sampleRate);
+        this->sampleRate = sampleRate;
+    }
+
+    // Message thread: plays a note on the drum channel at its due time
+    // (milliseconds of juce::Time::getMillisecondCounterHiRes).
+    void scheduleNoteOn (int note, float velocity, double dueMs)
+    {
+        schedule.add (juce::MidiMessage::noteOn (kDrumChannel, note, velocity), dueMs);
     }
 
     void releaseResources() override {}
@@ -46,8 +58,9 @@ public:
     {
         bufferToFill.clearActiveBufferRegion();
 
-        juce::MidiBuffer incomingMidi;
+        incomingMidi.clear();
         midiCollector.removeNextBlockOfMessages (incomingMidi, bufferToFill.numSamples);
+        schedule.takeBlock (incomingMidi, bufferToFill.numSamples, sampleRate);
         keyboardState.processNextMidiBuffer (incomingMidi, bufferToFill.startSample, bufferToFill.numSamples, true);
         synth.renderNextBlock (*bufferToFill.buffer, incomingMidi, bufferToFill.startSample, bufferToFill.numSamples);
     }
@@ -55,6 +68,11 @@ public:
     juce::MidiMessageCollector midiCollector;
     juce::MidiKeyboardState& keyboardState;
     juce::Synthesiser synth;
+    NoteSchedule schedule;
+
+private:
+    juce::MidiBuffer incomingMidi; // the audio thread's, sized once
+    double sampleRate = 44100.0;   // written before rendering starts
 };
 
 // The component that owns the output device and the synthesiser. It is never

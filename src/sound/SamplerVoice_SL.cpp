@@ -14,8 +14,10 @@ void KitSampleVoice::startNote (int midiNoteNumber, float velocity, juce::Synthe
     const double deviceRate = getSampleRate();
 
     // A sound without data, or a rate that gives no forward step, would have
-    // the voice read outside the sample: such a note stays silent.
-    if (sound == nullptr || ! sound->hasData() || ! (deviceRate > 0.0))
+    // the voice read outside the sample: such a note stays silent. A note-on
+    // of velocity 0 (how the drums are silenced) frees the voice at once
+    // rather than holding it at zero gain to the end of its sample.
+    if (sound == nullptr || ! sound->hasData() || ! (deviceRate > 0.0) || ! (velocity > 0.0f))
     {
         finishNote();
         return;

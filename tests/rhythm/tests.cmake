@@ -3,7 +3,11 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/OpenMsxCorpus.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/MidiFileReaderTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/MidiFileRobustnessTest.cpp
-    ${BRAMWELTON_DIR}/tests/rhythm/RhythmStyleFilesTest.cpp)
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmStyleFilesTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmEngineTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/TimeRunforDrumTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp)
 
 # What MidiFileReader makes of a file, as text, for the differential test.
 add_executable(bramwelton_midi_dump

@@ -1,0 +1,85 @@
+#include "sound/NoteSchedule.h"
+
+#include <cmath>
+
+namespace sound
+{
+namespace
+{
+// A callback this far from where the frame count puts it means the device
+// stalled or restarted: the clock starts again from it.
+constexpr double kResyncMs = 40.0;
+// How much of each callback's deviation the clock takes in.
+constexpr double kFollow = 0.02;
+// Room for the hand-over (timer period, message-thread hiccups) before a
+// note must be in the schedule.
+constexpr double kHandOverMs = 15.0;
+} // namespace
+
+NoteSchedule::NoteSchedule() : nowMs ([] { return juce::Time::getMillisecondCounterHiRes(); })
+{
+    waiting.reserve (kCapacity);
+    remaining.reserve (kCapacity);
+}
+
+double NoteSchedule::latencyMs (int blockSize, double sampleRate) noexcept
+{
+    return (sampleRate > 0.0 ? 1000.0 * blockSize / sampleRate : 0.0) + kHandOverMs;
+}
+
+void NoteSchedule::add (const juce::MidiMessage& message, double dueMs)
+{
+    const juce::ScopedLock sl (lock);
+    if (waiting.size() >= kCapacity)
+    {
+        ++dropped;
+        return;
+    }
+    waiting.push_back ({ message, dueMs });
+}
+
+void NoteSchedule::clear()
+{
+    const juce::ScopedLock sl (lock);
+    waiting.clear();
+}
+
+int NoteSchedule::waitingCount() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) waiting.size();
+}
+
+void NoteSchedule::takeBlock (juce::MidiBuffer& out, int numSamples, double sampleRate)
+{
+    if (numSamples <= 0 || ! (sampleRate > 0.0))
+        return;
+
+    const double now = nowMs();
+    const double expected = blockClockMs + lastBlockMs;
+    if (blockClockMs < 0.0 || std::abs (now - expected) > kResyncMs)
+        blockClockMs = now;
+    else
+        blockClockMs = expected + kFollow * (now - expected);
+    lastBlockMs = 1000.0 * numSamples / sampleRate;
+
+    const double windowStart = blockClockMs - latencyMs (numSamples, sampleRate);
+    const double windowEnd = windowStart + lastBlockMs;
+
+    const juce::ScopedLock sl (lock);
+    if (waiting.empty())
+        return;
+    remaining.clear();
+    for (auto& e : waiting)
+    {
+        if (e.dueMs >= windowEnd)
+        {
+            remaining.push_back (std::move (e));
+            continue;
+        }
+        const auto offset = (int) std::floor ((e.dueMs - windowStart) * sampleRate / 1000.0);
+        out.addEvent (e.message, juce::jlimit (0, numSamples - 1, offset));
+    }
+    waiting.swap (remaining);
+}
+} // namespace sound

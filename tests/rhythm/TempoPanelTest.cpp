@@ -1,0 +1,265 @@
+// Tap tempo, the tempo control and the tempo panel in both modes, with a
+// fake owner and a fake sink in place of the record page and the sampler.
+#include "app/AppTestSupport.h"
+#include "link/PianoState.h"
+#include "record/RecordClock.h"
+#include "rhythm/FakeDrumSink.h"
+#include "rhythm/TapTempo.h"
+#include "rhythm/tempojiajianzhuanyong.h"
+#include "rhythm/tempowindow.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using rhythmtest::FakeDrumSink;
+
+TEST (TapTempo, TheMeanOfTheLastIntervalsGivesTheTempo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> taps;
+        std::vector<std::optional<int>> results;
+    };
+    const Case cases[] = {
+        { "120 BPM", { 1000, 1500, 2000, 2500 }, { {}, {}, 120, 120 } },
+        { "across a wall-clock minute", { 59750, 60250, 60750 }, { {}, {}, 120 } },
+        { "mean of two, then of three", { 0, 375, 1000, 1250 }, { {}, {}, 120, 144 } },
+        { "only the last three count", { 0, 1000, 2000, 2500, 3000, 3500 }, { {}, {}, 60, 72, 90, 120 } },
+        { "too fast is 200", { 0, 100, 200 }, { {}, {}, 200 } },
+        { "too slow is 40", { 0, 1900, 3800 }, { {}, {}, 40 } },
+        { "same millisecond ignored", { 0, 500, 500, 1000 }, { {}, {}, {}, 120 } },
+        { "a pause of 2 s starts anew", { 0, 500, 2500, 3000, 3500 }, { {}, {}, {}, {}, 120 } },
+    };
+    for (const auto& c : cases)
+    {
+        rhythm::TapTempo taps;
+        for (size_t i = 0; i < c.taps.size(); ++i)
+            EXPECT_EQ (taps.tap (c.taps[i]), c.results[i]) << c.name << ", tap " << i;
+    }
+}
+
+struct CallCounter final : tempojiajianzhuanyongcallback
+{
+    void tempoChanged (tempojiajianzhuanyong* c) override { values.push_back (c->getValue()); }
+    std::vector<int> values;
+};
+
+TEST (TempoControl, ShowsTheValueAndKeepsToItsRange)
+{
+    CallCounter owner;
+    tempojiajianzhuanyong control (&owner);
+    control.setRange();
+    control.setValue (120);
+    EXPECT_EQ (control.valueLabel().getText(), "120 BPM");
+    control.setValue (39);
+    control.setValue (201);
+    EXPECT_EQ (control.getValue(), 120);
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_EQ (owner.values, std::vector<int> ({ 120 })); // the slider's echo of setValue (120)
+}
+
+TEST (TempoControl, PlusAndMinusStepOnceAndTellTheOwnerTwice)
+{
+    struct Case { int start; bool plus; int want; std::vector<int> heard; };
+    for (auto c : { Case { 120, true, 121, { 121, 121 } }, Case { 200, true, 200, { 200 } },
+                    Case { 40, false, 40, { 40 } }, Case { 41, false, 40, { 40, 40 } } })
+    {
+        CallCounter owner;
+        tempojiajianzhuanyong control (&owner);
+        control.setRange();
+        control.setValue (c.start);
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        owner.values.clear();
+        (c.plus ? control.plusButton() : control.minusButton()).triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        EXPECT_EQ (control.getValue(), c.want) << c.start;
+        EXPECT_EQ (owner.values, c.heard) << c.start;
+        EXPECT_EQ (control.valueLabel().getText(), juce::String (c.want) + " BPM");
+    }
+}
+
+struct FakeRecordPage final : TempoPanelOwner
+{
+    void tempoPanelChanged (const juce::String& name, int kind, int value) override
+    {
+        calls.push_back ({ name, kind, value });
+    }
+    void hideTempoPanel() override { ++hides; }
+
+    struct Call
+    {
+        juce::String name;
+        int kind, value;
+        bool operator== (const Call& o) const { return name == o.name && kind == o.kind && value == o.value; }
+    };
+    std::vector<Call> calls;
+    int hides = 0;
+};
+
+// Restores what the panel writes into the shared state.
+struct SharedStateGuard
+{
+    ~SharedStateGuard()
+    {
+        pianoParameters = PianoParameterBlock {};
+        metronomeClickVolume = 127;
+        recordClickFlags.accentClick = 0;
+        recordClickFlags.normalClick = 0;
+        MetronomeClickFlags.accentClick.clear();
+        MetronomeClickFlags.normalClick.clear();
+    }
+};
+
+struct RecordPanel
+{
+    RecordPanel()
+    {
+        panel.setName ("tempowindowname2");
+        panel.setSink (&sink);
+        panel.recordOwner = &page;
+        panel.setMode (tempowindow::recordMode);
+        panel.tempoSlider().setValue (120, juce::dontSendNotification);
+        panel.volumeSlider().setValue (127, juce::dontSendNotification);
+    }
+    SharedStateGuard guard;
+    FakeRecordPage page;
+    FakeDrumSink sink;
+    tempowindow panel;
+};
+
+TEST (TempoPanelRecordMode, OffersFourMetersAndReportsThemByTheRecordPagesIndex)
+{
+    RecordPanel r;
+    for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
+        EXPECT_EQ (r.panel.signatureButton (code).isVisible(), code == 2 || code == 3 || code == 4 || code == 6) << code;
+
+    struct Case { int code; int index; };
+    for (auto c : { Case { 3, 2 }, Case { 2, 1 }, Case { 6, 3 }, Case { 4, 0 } })
+    {
+        r.page.calls.clear();
+        r.panel.signatureButton (c.code).triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        ASSERT_EQ (r.page.calls.size(), 1u) << c.code;
+        EXPECT_EQ (r.page.calls[0], (FakeRecordPage::Call { "tempowindowname2", 0, c.index }));
+        EXPECT_EQ (pianoParameters.timeSignature, c.code);
+        EXPECT_TRUE (r.panel.signatureButton (c.code).getToggleState());
+    }
+}
+
+TEST (TempoPanelRecordMode, ParameterSixtyFourLocksTheMeter)
+{
+    RecordPanel r;
+    pianoParameters.timeSignature = 4;
+    pianoParameters.id64 = 1;
+    r.panel.signatureButton (3).triggerClick();
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_TRUE (r.page.calls.empty());
+    EXPECT_EQ (pianoParameters.timeSignature, 4);
+}
+
+TEST (TempoPanelRecordMode, TempoGoesToTheRecordPageNotToTheOwnMetronome)
+{
+    RecordPanel r;
+    const int before = r.panel.metronome().engine.getTempo();
+    r.panel.tempoSlider().setValue (97, juce::sendNotificationSync);
+    ASSERT_EQ (r.page.calls.size(), 1u);
+    EXPECT_EQ (r.page.calls[0], (FakeRecordPage::Call { "tempowindowname2", 1, 97 }));
+    EXPECT_EQ (r.panel.metronome().engine.getTempo(), before);
+    EXPECT_EQ (r.panel.tempoValueLabel().getText(), "97\nbpm");
+    EXPECT_EQ (r.panel.getTempo(), 97);
+
+    // Three taps 500 ms apart report 120.
+    int64_t now = 10000;
+    r.panel.tapClock = [&] { return now; };
+    for (int i = 0; i < 3; ++i, now += 500)
+    {
+        r.panel.tapButton().triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+    }
+    EXPECT_EQ (r.page.calls.back(), (FakeRecordPage::Call { "tempowindowname2", 1, 120 }));
+}
+
+TEST (TempoPanelRecordMode, RecordClicksPlayAtTheClickVolumeEvenBeforeTheSliderMoves)
+{
+    RecordPanel r;
+    ASSERT_EQ (metronomeClickVolume.load(), 127);
+    recordClickFlags.accentClick = 1;
+    r.panel.timerCallback();
+    recordClickFlags.normalClick = 1;
+    r.panel.volumeSlider().setValue (64, juce::sendNotificationSync);
+    r.panel.timerCallback();
+    ASSERT_EQ (r.sink.notes.size(), 2u);
+    EXPECT_EQ (r.sink.notes[0].note, 1);
+    EXPECT_FLOAT_EQ (r.sink.notes[0].velocity, 1.0f);
+    EXPECT_EQ (r.sink.notes[1].note, 0);
+    EXPECT_FLOAT_EQ (r.sink.notes[1].velocity, 64 / 127.0f);
+    EXPECT_EQ (recordClickFlags.accentClick.load(), 0);
+
+    // The record page's panel leaves the metronome clicks to the rhythm page's.
+    MetronomeClickFlags.accentClick.raise (5000);
+    r.panel.timerCallback();
+    EXPECT_EQ (r.sink.notes.size(), 2u);
+
+    r.panel.closeButton().triggerClick();
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_EQ (r.page.hides, 1);
+}
+
+struct RhythmOwner final : TempoPanelRhythmOwner
+{
+    void blinkMetronomeButton (int) override { ++blinks; }
+    void hideTempoPanel() override { ++hides; }
+    void stopRhythm() override { ++stops; }
+    int blinks = 0, hides = 0, stops = 0;
+};
+
+TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
+{
+    SharedStateGuard guard;
+    FakeDrumSink sink;
+    RhythmOwner owner;
+    tempowindow panel;
+    panel.setName ("tempowindowname1");
+    panel.setSink (&sink);
+    panel.rhythmOwner = &owner;
+    panel.setMode (tempowindow::rhythmMode);
+    panel.hideForRhythmPage();
+    EXPECT_EQ (panel.metronome().engine.timeSignatureIndex.load(), 2); // starts in 4/4
+    EXPECT_FALSE (panel.tempoSlider().isVisible());
+
+    struct Case { int code; int signature; };
+    for (auto c : { Case { 8, 4 }, Case { 0, 4 }, Case { 3, 1 }, Case { 11, 7 }, Case { 6, 7 } })
+    {
+        panel.selectTimeSignature (c.code);
+        EXPECT_EQ (panel.metronome().engine.timeSignatureIndex.load(), c.signature) << c.code;
+    }
+
+    panel.volume = 100;
+    MetronomeClickFlags.accentClick.raise (2500000);
+    MetronomeClickFlags.normalClick.raise (3000000);
+    panel.timerCallback();
+    ASSERT_EQ (sink.notes.size(), 2u);
+    EXPECT_EQ (sink.notes[0].note, 1);
+    EXPECT_DOUBLE_EQ (sink.notes[0].dueMs, 2500.0);
+    EXPECT_FLOAT_EQ (sink.notes[0].velocity, 100 / 127.0f);
+    EXPECT_EQ (sink.notes[1].note, 0);
+    EXPECT_DOUBLE_EQ (sink.notes[1].dueMs, 3000.0);
+    EXPECT_EQ (owner.blinks, 2);
+    panel.timerCallback(); // played once only
+    EXPECT_EQ (sink.notes.size(), 2u);
+
+    panel.setTempo (90);
+    EXPECT_EQ (panel.metronome().engine.getTempo(), 90);
+    EXPECT_EQ (pianoParameters.tempo, 90);
+
+    panel.closeButton().triggerClick();
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_EQ (owner.hides, 1);
+    EXPECT_EQ (owner.stops, 1);
+}
+} // namespace

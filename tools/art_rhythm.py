@@ -1,0 +1,199 @@
+"""Pictures of the rhythm page, its tempo control and the tempo panel.
+
+Called from make_art.py's main(); draws with its helpers and colours, so the
+rhythm pictures match the rest. Deterministic like the rest.
+"""
+import math
+import os
+
+from PIL import Image, ImageDraw
+
+import make_art as art
+from make_art import ACCENT, PANEL, TEXT, OFF_GREY, SS, Box, blank, shrink, save_png, save_jpeg
+
+GREY = (0x8C, 0x8A, 0x8A)
+WHITE = (0xFF, 0xFF, 0xFF)
+WELL = (0xEC, 0xEC, 0xEA)  # the recessed areas that hold groups of controls
+
+# The meters of the tempo panel, in time-signature code order.
+METERS = ["2/2", "1/4", "2/4", "3/4", "4/4", "5/4", "6/4", "3/8", "6/8", "7/8", "9/8", "12/8"]
+
+
+def meter_file(meter, on):
+    return "meter_%s_%s.png" % (meter.replace("/", "_"), "on" if on else "off")
+
+
+def _mask(img):
+    return Image.new("L", img.size, 0)
+
+
+# ---------------------------------------------------------------- icons (masks)
+
+def metronome_mask(d, b, swing):
+    """A metronome body with its pendulum; swing -1..1 leans the arm."""
+    lw = art.STROKE
+    body = [(0.30, 0.90), (0.40, 0.10), (0.60, 0.10), (0.70, 0.90)]
+    d.line([b.p(u, v) for u, v in body + [body[0]]], fill=255, width=b.w(lw), joint="curve")
+    d.rectangle(b.rect(0.26, 0.84, 0.74, 0.92), fill=255)
+    # scale marks on the body
+    for v in (0.30, 0.42, 0.54):
+        d.line([b.p(0.46, v), b.p(0.54, v)], fill=255, width=b.w(lw * 0.45))
+    # pendulum from the pivot near the base
+    pivot = (0.50, 0.74)
+    tip = (0.50 + 0.30 * swing, 0.16)
+    art.polyline(d, b, [pivot, tip], lw * 0.8)
+    u = pivot[0] + (tip[0] - pivot[0]) * 0.55
+    v = pivot[1] + (tip[1] - pivot[1]) * 0.55
+    d.rounded_rectangle(b.rect(u - 0.06, v - 0.04, u + 0.06, v + 0.04), radius=b.w(0.015), fill=255)
+
+
+def sliders_mask(d, b):
+    """Three faders: the tempo panel's set-up."""
+    lw = art.STROKE * 0.8
+    for x, knob in ((0.25, 0.35), (0.50, 0.65), (0.75, 0.45)):
+        art.polyline(d, b, [(x, 0.12), (x, 0.88)], lw)
+        d.rounded_rectangle(b.rect(x - 0.10, knob - 0.06, x + 0.10, knob + 0.06), radius=b.w(0.03), fill=255)
+
+
+def chevron_mask(d, b):
+    art.polyline(d, b, [(0.62, 0.18), (0.32, 0.50), (0.62, 0.82)], art.STROKE * 1.3)
+
+
+def icon(draw_mask, colour, w, h, inset=6, **kw):
+    img = blank(w, h)
+    size = (min(w, h) - 2 * inset) * SS
+    box = Box((w * SS - size) / 2, (h * SS - size) / 2, size)
+    mask = _mask(img)
+    draw_mask(ImageDraw.Draw(mask), box, **kw)
+    art.ink(img, mask, colour)
+    return shrink(img, w, h)
+
+
+# ---------------------------------------------------------------- round buttons
+
+def round_button(w, h, fill, symbol):
+    """A filled disc with a white symbol: play, stop, minus, plus."""
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    r = min(w, h) * SS / 2 - 2 * SS
+    cx, cy = w * SS / 2, h * SS / 2
+    d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=fill + (255,))
+    s = r * 0.42
+    if symbol == "play":
+        d.polygon([(cx - s * 0.7, cy - s), (cx - s * 0.7, cy + s), (cx + s * 1.05, cy)], fill=WHITE + (255,))
+    elif symbol == "stop":
+        d.rounded_rectangle([cx - s * 0.8, cy - s * 0.8, cx + s * 0.8, cy + s * 0.8], radius=s * 0.15,
+                            fill=WHITE + (255,))
+    else:
+        t = max(SS, r * 0.16)
+        d.rounded_rectangle([cx - s, cy - t / 2, cx + s, cy + t / 2], radius=t / 2, fill=WHITE + (255,))
+        if symbol == "plus":
+            d.rounded_rectangle([cx - t / 2, cy - s, cx + t / 2, cy + s], radius=t / 2, fill=WHITE + (255,))
+    return shrink(img, w, h)
+
+
+def tap_button(w, h):
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    pad = 3 * SS
+    d.rounded_rectangle([pad, pad, w * SS - pad, h * SS - pad], radius=14 * SS, fill=ACCENT + (255,))
+    art.draw_text_centred(img, "TAP", w * SS / 2, h * SS / 2, art.fit_font("TAP", w * SS * 0.6, h * SS * 0.34), WHITE)
+    return shrink(img, w, h)
+
+
+def meter_button(meter, on, w=152, h=90):
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    pad = 3 * SS
+    box = [pad, pad, w * SS - pad, h * SS - pad]
+    if on:
+        d.rounded_rectangle(box, radius=12 * SS, fill=ACCENT + (255,))
+        ink = WHITE
+    else:
+        d.rounded_rectangle(box, radius=12 * SS, fill=WHITE + (255,), outline=OFF_GREY + (255,), width=2 * SS)
+        ink = TEXT
+    art.draw_text_centred(img, meter, w * SS / 2, h * SS / 2, art.fit_font(meter, w * SS * 0.6, h * SS * 0.48), ink)
+    return shrink(img, w, h)
+
+
+# ---------------------------------------------------------------- backgrounds
+
+def well(d, x0, y0, x1, y1, s=1):
+    d.rounded_rectangle([x0 * s, y0 * s, x1 * s, y1 * s], radius=14 * s, fill=WELL, outline=art.HAIRLINE, width=s)
+
+
+def rhythm_background(w=1080, h=730):
+    """Light paper with wells behind the style buttons, the pattern buttons
+    and the tempo row, so the page reads in three groups."""
+    img = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=art.lerp(art.PAPER_TOP, art.PAPER_BOTTOM, y / (h - 1)))
+    d.rectangle([0, int(0.095 * h), w, int(0.095 * h) + 1], fill=art.HAIRLINE)
+    well(d, 0.018 * w, 0.170 * h, 0.982 * w, 0.445 * h)   # styles
+    well(d, 0.018 * w, 0.495 * h, 0.982 * w, 0.600 * h)   # tempo and tap
+    well(d, 0.018 * w, 0.625 * h, 0.982 * w, 0.745 * h)   # A, Fill, B, End
+    return img
+
+
+def tempo_level(w=220, h=220):
+    """A scale of tempo marks behind the tempo slider."""
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    n = 17
+    for i in range(n):
+        y = (0.06 + 0.88 * i / (n - 1)) * h * SS
+        long_mark = i % 4 == 0
+        half = (0.40 if long_mark else 0.28) * w * SS
+        d.line([(w * SS / 2 - half, y), (w * SS / 2 - half * 0.55, y)], fill=OFF_GREY + (255,), width=2 * SS)
+        d.line([(w * SS / 2 + half * 0.55, y), (w * SS / 2 + half, y)], fill=OFF_GREY + (255,), width=2 * SS)
+    return shrink(img, w, h)
+
+
+def panel_background(w=1080, h=800):
+    img = Image.new("RGB", (w, h))
+    d = ImageDraw.Draw(img)
+    for y in range(h):
+        d.line([(0, y), (w, y)], fill=art.lerp(art.PAPER_TOP, art.PAPER_BOTTOM, y / (h - 1)))
+    d.rectangle([0, int(0.10 * h), w, int(0.10 * h) + 1], fill=art.HAIRLINE)
+    well(d, 0.12 * w, 0.28 * h, 0.88 * w, 0.80 * h)
+    return img
+
+
+# ---------------------------------------------------------------- all of them
+
+def pictures():
+    """(file name, image) of every rhythm picture, in files.cmake order."""
+    out = [
+        ("rhythm_background.jpg", rhythm_background()),
+        ("rhythm_play.png", round_button(166, 114, ACCENT, "play")),
+        ("rhythm_stop.png", round_button(166, 114, ACCENT, "stop")),
+        ("metronome_off.png", icon(metronome_mask, GREY, 96, 96, swing=-0.6)),
+        ("metronome_on.png", icon(metronome_mask, ACCENT, 96, 96, swing=-0.6)),
+        ("metronome_on2.png", icon(metronome_mask, ACCENT, 96, 96, swing=0.6)),
+        ("metronome_setup_off.png", icon(sliders_mask, GREY, 96, 96)),
+        ("metronome_setup_on.png", icon(sliders_mask, ACCENT, 96, 96)),
+        ("tempo_minus.png", round_button(88, 88, ACCENT, "minus")),
+        ("tempo_plus.png", round_button(88, 88, ACCENT, "plus")),
+        ("tempo_tap.png", tap_button(156, 156)),
+        ("tempo_level.png", tempo_level()),
+        ("metronome_panel.jpg", panel_background()),
+        ("panel_close.png", icon(chevron_mask, TEXT, 80, 80)),
+    ]
+    for meter in METERS:
+        out.append((meter_file(meter, False), meter_button(meter, False)))
+        out.append((meter_file(meter, True), meter_button(meter, True)))
+    return out
+
+
+def write_all():
+    names = []
+    for name, img in pictures():
+        if name.endswith(".jpg"):
+            save_jpeg(img, name)
+        else:
+            save_png(img, name)
+        names.append(name)
+    # The group's list of files is appended to resources/art/files.cmake by
+    # hand once; the names here are what the code reaches.
+    return names
