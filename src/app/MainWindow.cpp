@@ -134,8 +134,9 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
+    educationWindow.owner = this;
     for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
-                               (StandInPage*) &educationWindow, (StandInPage*) &globalWindow })
+                               (StandInPage*) &globalWindow })
         page->owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
     aboutWindow.owner = this;
@@ -214,7 +215,8 @@ void MainWindow::rebuildConnectionPanel()
 
 void MainWindow::setNoPianoCovers (bool shown)
 {
-    for (StandInPage* page : { (StandInPage*) &recordWindow, (StandInPage*) &educationWindow,
+    educationWindow.setNoPianoCoverVisible (shown);
+    for (StandInPage* page : { (StandInPage*) &recordWindow,
                                (StandInPage*) &globalWindow })
         page->setNoPianoCoverVisible (shown);
     voiceWindow.setNoPianoCoverVisible (shown);

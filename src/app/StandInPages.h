@@ -63,16 +63,6 @@ public:
     MidiInOut* link = nullptr;
 };
 
-class eduwindow final : public StandInPage, public LessonTarget
-{
-public:
-    eduwindow() : StandInPage ("EDUCATION") {}
-    void setMidiLink (MidiInOut* l) { link = l; }
-    void matchPlayedNote (int, int32_t, int32_t) override {}
-    void stopThreads() {} // the lesson clock
-    MidiInOut* link = nullptr;
-};
-
 class globalwindow final : public StandInPage, public GlobalPageTarget
 {
 public:

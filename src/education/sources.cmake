@@ -4,3 +4,5 @@ target_sources(bramwelton_core PRIVATE
     ${BRAMWELTON_DIR}/src/education/SongImport.cpp
     ${BRAMWELTON_DIR}/src/education/SongTable.cpp
     ${BRAMWELTON_DIR}/src/education/SongPlayback.cpp)
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/education/eduwindow.cpp)
