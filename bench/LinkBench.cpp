@@ -9,10 +9,10 @@ namespace
 class NullPorts final : public MidiPorts
 {
 public:
-    juce::StringArray inputNames() override { return {}; }
-    juce::StringArray outputNames() override { return {}; }
-    bool openInput (int, juce::MidiInputCallback&) override { return true; }
-    bool openOutput (int) override { return true; }
+    juce::Array<juce::MidiDeviceInfo> inputDevices() override { return {}; }
+    juce::Array<juce::MidiDeviceInfo> outputDevices() override { return {}; }
+    bool openInput (const juce::MidiDeviceInfo&, juce::MidiInputCallback&) override { return true; }
+    bool openOutput (const juce::MidiDeviceInfo&) override { return true; }
     void send (const juce::MidiMessage& m) override { benchmark::DoNotOptimize (m.getRawData()); }
     void closeAll() override {}
 };

@@ -85,15 +85,13 @@ void USBchosewindow::refreshDeviceList2()
     pickList.visibleRows = 10;
 }
 
-juce::String USBchosewindow::loadingText (int count)
+juce::String USBchosewindow::loadingText (int count) const
 {
     const float p = (float) count / 500.0f;
     int percent = (int) (p * 100.0f);
     if (percent >= 100)
         percent = 99;
-    // Called for every catalogue frame: the text is taken from the table once.
-    static const juce::String loading = Dataclass().textLoading;
-    return loading + juce::String::formatted ("......%d", percent) + "%";
+    return data.textLoading + juce::String::formatted ("......%d", percent) + "%";
 }
 
 double USBchosewindow::loadingProgress (int count)

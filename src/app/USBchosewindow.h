@@ -39,7 +39,7 @@ public:
     void deviceClicked (const juce::String& listName, int index);
 
     // The loading text for a count of catalogue messages, and the bar's value.
-    static juce::String loadingText (int count);
+    juce::String loadingText (int count) const;
     static double loadingProgress (int count);
 
     juce::StringArray deviceNames;

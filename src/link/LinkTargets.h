@@ -31,11 +31,15 @@ public:
     virtual void applyParameter (int id, int value) = 0;
 };
 
+// Every call the link makes on the recorder comes from the MIDI input thread,
+// in the order the piano sent what caused it: notes, controllers, program
+// changes and the piano's setting reports alike. The link takes no lock
+// around these calls and holds none while making them.
 class RecordPageTarget
 {
 public:
     virtual ~RecordPageTarget() = default;
-    // MIDI input thread, and the message thread for decoded reports.
+    // MIDI input thread.
     virtual void recordControllerEvent (uint8_t slotTag, uint8_t status, uint8_t data1, uint8_t data2) = 0;
     // MIDI input thread.
     virtual void recordIncomingNote (uint8_t status, uint8_t key) = 0;

@@ -1,6 +1,5 @@
 #include "link/MidiInOut.h"
 
-#include "curves/VelocityCurveBanks.h"
 #include "link/SysExTable.h"
 #include "record/RecordClock.h"
 
@@ -23,34 +22,13 @@ bool hasHeader (const uint8_t* d, size_t n) noexcept
            && d[2] == sysex::manufacturerId[1] && d[3] == sysex::manufacturerId[2] && d[4] == sysex::modelByte;
 }
 
-// A name field: at most `length` bytes from `from`, ending early at a zero
-// byte, an F7 or the end of the frame.
-std::string readName (const uint8_t* d, size_t size, size_t from, int length)
+// The bytes after the header of a queued frame, without its F7.
+size_t bodySize (const uint8_t* frame, size_t size) noexcept
 {
-    std::string name;
-    for (size_t i = from; i < size && (int) (i - from) < length; ++i)
-    {
-        if (d[i] == 0x00 || d[i] == 0xF7)
-            break;
-        name += (char) d[i];
-    }
-    return name;
-}
-
-template <typename List>
-void setIfInside (List& list, int index, const std::string& value)
-{
-    if (index >= 0 && (size_t) index < list.size())
-        list[(size_t) index] = value;
-}
-
-std::vector<std::string> numbered (const char* stem, int count)
-{
-    std::vector<std::string> names;
-    names.reserve ((size_t) std::max (count, 0));
-    for (int i = 1; i <= count; ++i)
-        names.push_back (stem + std::to_string (i));
-    return names;
+    size_t n = size - (size_t) sysex::headerSize;
+    if (n > 0 && frame[size - 1] == 0xF7)
+        --n;
+    return n;
 }
 
 int lastIndexOf (const juce::StringArray& names, const juce::String& name)
@@ -59,13 +37,6 @@ int lastIndexOf (const juce::StringArray& names, const juce::String& name)
         if (names[i] == name)
             return i;
     return -1;
-}
-
-void storeGroupSizes (std::array<uint8_t, 16>& sizes, const uint8_t* d, size_t size, int n)
-{
-    // sizes follow the count at byte 3; only what the frame carries is read
-    for (int i = 0; i < n && i < (int) sizes.size() && (size_t) (3 + i) < size; ++i)
-        sizes[(size_t) i] = d[3 + i];
 }
 } // namespace
 
@@ -82,185 +53,183 @@ MidiInOut::~MidiInOut()
 }
 
 //==============================================================================
-// Sending
+// The link's state: every move and what each state needs on entry.
 
-void MidiInOut::sendFrameAlways (std::initializer_list<uint8_t> body)
+void MidiInOut::move (LinkEvent event)
 {
-    // No byte from 0x80 up may stand between F0 and F7.
-    std::vector<uint8_t> frame;
-    frame.reserve (body.size() + 6);
-    frame.push_back (0xF0);
-    frame.insert (frame.end(), sysex::manufacturerId.begin(), sysex::manufacturerId.end());
-    frame.push_back (sysex::modelByte);
-    for (auto b : body)
-        frame.push_back (b & 0x7F);
-    frame.push_back (0xF7);
-    ports.send (juce::MidiMessage (frame.data(), (int) frame.size()));
+    if (const auto next = nextLinkState (state, event))
+        enter (*next);
 }
 
-void MidiInOut::sendFrame (std::initializer_list<uint8_t> body)
+void MidiInOut::enter (LinkState next)
 {
-    if (pianoLink.pianoConnected)
-        sendFrameAlways (body);
-}
-
-void MidiInOut::setModeByte (uint8_t newByte)
-{
-    modeByte = newByte;
-    pianoParameters.keyboardMode = modeByte;
-}
-
-void MidiInOut::selectMode (uint8_t modeBits)
-{
-    setModeByte ((uint8_t) ((modeByte & ~0x43) | modeBits));
-}
-
-void MidiInOut::modeChanged (uint8_t id, uint8_t value)
-{
-    if (id <= 4)
+    state = next;
+    switch (next)
     {
-        if (voicePage != nullptr)
-            voicePage->updateParameter (id, value);
-    }
-    else if (id == pid::chord)
-    {
-        pianoParameters.chordOff = 1 - value;
-    }
-}
-
-void MidiInOut::sendParameter (ParameterId id, int value)
-{
-    if (! pianoLink.sendingEnabled)
-        return;
-
-    const auto byte = [] (int v) { return (uint8_t) (v & 0xFF); };
-    const bool chord = (modeByte & sysex::chordBits) != 0;
-
-    switch (id)
-    {
-        case pid::modeSingle:
-            setModeByte ((uint8_t) (modeByte & ~0xC3));
-            sendFrame ({ sysex::cmd::keyboard, 0x00, (uint8_t) (chord ? sysex::chordOn : 0) });
-            return;
-
-        case pid::modeSplit:
-        case pid::modeLayer:
-        case pid::modeSplitLayer:
-            selectMode ((uint8_t) id);
-            sendFrame ({ sysex::cmd::keyboard, 0x00, (uint8_t) (chord ? id + 12 : id) });
-            return;
-
-        case pid::modeTwin:
-            selectMode (sysex::twinBit);
-            if ((modeByte & sysex::chordBits) != 0)
-            {
-                setModeByte ((uint8_t) (modeByte & ~sysex::chordBits));
-                modeChanged (pid::chord, 0);
-            }
-            sendFrame ({ sysex::cmd::keyboard, 0x00, sysex::twinBit });
-            return;
-
-        case pid::chord:
-            if (value != 0)
-            {
-                setModeByte ((uint8_t) (modeByte | sysex::chordOn));
-                if ((modeByte & sysex::twinBit) != 0)
-                {
-                    setModeByte ((uint8_t) (modeByte & ~sysex::twinBit));
-                    modeChanged (pid::modeSingle, 1);
-                }
-            }
-            else
-            {
-                setModeByte ((uint8_t) (modeByte & 0xE3));
-            }
-            sendFrame ({ sysex::cmd::keyboard, 0x00, modeByte });
-            return;
-
-        case pid::voiceMain:
-        case pid::voiceSplit:
-        case pid::voiceLayer:
-        {
-            const int part = id == pid::voiceMain ? 0x00 : id == pid::voiceSplit ? 0x20 : 0x40;
-            sendFrame ({ sysex::cmd::voice, (uint8_t) (byte (value / 128) | part), byte (value % 128) });
-            return;
-        }
-
-        case pid::style:
-        case pid::tempo:
-            sendFrame ({ id == pid::style ? sysex::cmd::style : sysex::cmd::tempo, byte (value / 128), byte (value % 128) });
-            return;
-
-        case 82:
-            sendFrame ({ sysex::cmd::setting0F, byte (value), 0x00 });
-            return;
-
-        case pid::autoPowerOff:
-            sendFrame ({ sysex::cmd::powerOff, byte (value), 0x00 });
-            return;
-
-        case pid::uploadUserCurve:
-            // The user-curve upload comes with the curve pages.
-            return;
-
-        default:
+        case LinkState::idle:
+            pianoLink.pianoConnected = false;
+            acknowledging = false;
             break;
+        case LinkState::probing:
+            probeGrace = probeGraceCalls;
+            break;
+        case LinkState::connecting:
+            pianoLink.pianoConnected = true;
+            watchdog = watchdogTicks;
+            break;
+        case LinkState::receivingCatalogue:
+            pianoLink.pianoConnected = true;
+            pianoLink.sendingEnabled = false;
+            acknowledging = true;
+            ackCount = 0;
+            watchdog = watchdogTicks;
+            break;
+        case LinkState::identified:
+            acknowledging = false;
+            pianoLink.sendingEnabled = true;
+            break;
+        case LinkState::lost:
+        {
+            pianoLink.pianoConnected = false;
+            acknowledging = false;
+            // Nothing more comes from a lost piano: the window stays
+            // disconnected until the program is restarted.
+            ports.closeAll();
+            const std::lock_guard<std::mutex> lock (pendingLock);
+            pending.clear();
+            break;
+        }
     }
 
-    const auto* row = sysex::rowForId (id);
-    if (row == nullptr)
-        return;
-
-    int wire = value;
-    switch (row->form)
-    {
-        case sysex::Form::plain:         wire = value; break;
-        case sysex::Form::plusOne:       wire = value + 1; break;
-        case sysex::Form::plus64:        wire = value + 64; break;
-        case sysex::Form::eqGain:        wire = std::clamp (value + 64, 52, 76); break;
-        case sysex::Form::slotSent:      wire = *parameterSlot (id); break;
-        case sysex::Form::selectedCurve: wire = pianoParameters.selectedCurve + 1; break;
-        case sysex::Form::meter:         wire = sysex::meterByteForCode (value); break;
-        case sysex::Form::zero:          wire = 0; break;
-    }
-    sendFrame ({ row->command, row->sub, byte (wire) });
-
-    if (id == 60 && pianoParameters.id66 == 0)
-        pianoParameters.id60 = 0;
-}
-
-void MidiInOut::sendKey (int key, int velocity)
-{
-    sendFrame ({ sysex::cmd::keyEcho, (uint8_t) ((key - 21) & 0xFF), (uint8_t) (velocity & 0xFF) });
-}
-
-void MidiInOut::sendRaw (uint8_t status, uint8_t data1, uint8_t data2)
-{
-    if (! pianoLink.pianoConnected)
-        return;
-
-    if (status == 255 || status == 254)
-    {
-        sendFrame ({ sysex::cmd::recordEvent, (uint8_t) (status == 255 ? 0x01 : 0x00) });
-        return;
-    }
-    // Only channel messages reach the piano; 0xBF is the recorder's own
-    // equaliser track and means nothing to the piano.
-    if (status < 0x80 || status > 0xEF || status == 0xBF)
-        return;
-
-    if (status >= 0xC0 && status <= 0xCF)
-        ports.send (juce::MidiMessage (status, data1 & 0x7F));
+    if (const int period = timerPeriodFor (next); period > 0)
+        startTimer (period);
     else
-        ports.send (juce::MidiMessage (status, data1 & 0x7F, data2 & 0x7F));
+        stopTimer();
+
+    if (next == LinkState::lost && owner != nullptr)
+    {
+        owner->disableAfterLoss();
+        owner->showDisconnected();
+    }
 }
 
-void MidiInOut::allSoundOff()
+void MidiInOut::timerCallback()
 {
-    if (! pianoLink.pianoConnected)
+    if (skipTick)
+    {
+        skipTick = false;
         return;
-    for (int channel = 0; channel < 6; ++channel)
-        ports.send (juce::MidiMessage (0xB0 | channel, 0x78, 0x00));
+    }
+    if (watchdogRuns (state))
+    {
+        if (--watchdog <= 0)
+            move (LinkEvent::watchdogExpired);
+        return;
+    }
+    // Presence check: is the piano's output still listed?
+    if (checksPresence (state) && ! ports.outputNames().contains (deviceName))
+        move (LinkEvent::pianoGone);
+}
+
+//==============================================================================
+// Finding the piano (message thread)
+
+void MidiInOut::refreshDeviceNames()
+{
+    inputDevices = ports.inputDevices();
+    outputDevices = ports.outputDevices();
+    inputs = MidiPorts::namesOf (inputDevices);
+    outputs = MidiPorts::namesOf (outputDevices);
+}
+
+bool MidiInOut::openDevices (const juce::MidiDeviceInfo& input, const juce::MidiDeviceInfo& output)
+{
+    ports.closeAll();
+    // No input is open now, so the reassembly is this thread's to clear.
+    resetReassembly();
+    if (! ports.openInput (input, *this) || ! ports.openOutput (output))
+        return false;
+    deviceName = output.name;
+    return true;
+}
+
+void MidiInOut::giveUp()
+{
+    ports.closeAll();
+    move (LinkEvent::devicesClosed);
+}
+
+void MidiInOut::probeNewDevice()
+{
+    // A device that is connecting or answering is never closed by a probe.
+    if (! mayProbe (state))
+        return;
+    refreshDeviceNames();
+
+    // A probed device keeps the link a few calls, unless it has gone.
+    if (state == LinkState::probing && probeGrace > 0 && inputs.contains (probedInput))
+    {
+        --probeGrace;
+        return;
+    }
+    if (inputs.isEmpty() || triedSlot >= triedSlots)
+        return;
+
+    // The last listed input not asked before; only it goes into the table,
+    // so every new device is asked in turn, one per probe. With nothing new
+    // the last probed device stays open.
+    const auto isTried = [this] (const juce::String& name)
+    { return std::any_of (tried.begin(), tried.end(), [&] (const juce::String& t) { return t.isNotEmpty() && t == name; }); };
+    int input = -1;
+    for (int i = inputs.size(); --i >= 0;)
+        if (! isTried (inputs[i]))
+        {
+            input = i;
+            break;
+        }
+    if (input < 0)
+        return;
+
+    // Recorded before opening: an input that cannot be opened, or has no
+    // output of its name, would otherwise be chosen again every second and
+    // keep the devices listed before it from ever being asked.
+    const auto name = inputs[input];
+    tried[(size_t) triedSlot++] = name;
+
+    const int output = lastIndexOf (outputs, name);
+    if (output < 0 || ! openDevices (inputDevices[input], outputDevices[output]))
+    {
+        giveUp(); // an input without its output cannot be a piano
+        return;
+    }
+    probedInput = name;
+    move (LinkEvent::probeOpened);
+    sendIdentityRequest();
+}
+
+void MidiInOut::connect (const juce::String& name)
+{
+    if (! mayProbe (state) && state != LinkState::connecting)
+        return;
+
+    // Both devices by the name, from the listing the player chose from.
+    const int input = lastIndexOf (inputs, name);
+    int output = lastIndexOf (outputs, name);
+    if (input >= 0 && output < 0)
+    {
+        outputDevices = ports.outputDevices();
+        outputs = MidiPorts::namesOf (outputDevices);
+        output = lastIndexOf (outputs, name);
+    }
+    // No input or no output of that name (or gone since): give up rather
+    // than pair the output with another device's input.
+    if (input < 0 || output < 0 || ! openDevices (inputDevices[input], outputDevices[output]))
+    {
+        giveUp();
+        return;
+    }
+    move (LinkEvent::connectOpened);
+    sendIdentityRequest();
 }
 
 //==============================================================================
@@ -319,7 +288,7 @@ void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
         if (hasHeader (reassembly.data(), (size_t) writePosition))
         {
             const int length = std::min ((chunkCount + 1) * 17, writePosition);
-            queueFrame (reassembly.data(), (size_t) length);
+            deliverFrame (reassembly.data(), (size_t) length);
             resetReassembly();
             return;
         }
@@ -328,7 +297,18 @@ void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
 
     if (n > parseCapacity || n < 7 || ! hasHeader (d, (size_t) n))
         return;
-    queueFrame (d, (size_t) n);
+    deliverFrame (d, (size_t) n);
+}
+
+void MidiInOut::deliverFrame (const uint8_t* bytes, size_t size)
+{
+    // The recorder hears of a report here, in the order the piano sent it
+    // among its notes and controllers: the table decodes the id and the wire
+    // value from the frame alone.
+    if (recordPage != nullptr)
+        if (const auto r = sysex::recorderReport (bytes + sysex::headerSize, bodySize (bytes, size)))
+            recordParameter ((uint8_t) r->id, r->value);
+    queue ({ false, std::vector<uint8_t> (bytes, bytes + size) });
 }
 
 void MidiInOut::queue (Pending item)
@@ -342,11 +322,6 @@ void MidiInOut::queue (Pending item)
         pending.push_back (std::move (item));
     }
     triggerAsyncUpdate();
-}
-
-void MidiInOut::queueFrame (const uint8_t* bytes, size_t size)
-{
-    queue ({ false, std::vector<uint8_t> (bytes, bytes + size) });
 }
 
 void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
@@ -366,10 +341,11 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
     switch (status & 0xF0)
     {
         case 0xB0:
+            // Bank selects of the three parts are settings (ids 10/11, 14/15, 18/19).
             if (d1 == 0 || d1 == 32)
             {
                 if (channel < 3)
-                    recordParameter ((uint8_t) ((d1 == 0 ? 10 : 11) + 4 * channel), d2);
+                    recordParameter ((uint8_t) ((d1 == 0 ? pid::bankMsbMain : pid::bankLsbMain) + 4 * channel), d2);
                 return;
             }
             if (recordable && recordPage != nullptr)
@@ -378,7 +354,7 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
 
         case 0xC0:
             if (channel < 3)
-                recordParameter ((uint8_t) (12 + 4 * channel), d1);
+                recordParameter ((uint8_t) (pid::programMain + 4 * channel), d1);
             return;
 
         case 0x90:
@@ -386,8 +362,8 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
         {
             // A note-on with velocity 0 is a release.
             const bool pressed = (status & 0xF0) == 0x90 && d2 > 0;
-            const auto state = recordClock.state.load();
-            if (state == RecordClock::recording)
+            const auto clock = recordClock.state.load();
+            if (clock == RecordClock::recording)
             {
                 if (recordable && recordPage != nullptr)
                 {
@@ -396,7 +372,7 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
                     recordPage->recordControllerEvent (0, (uint8_t) (s + 3), d1, d2);
                 }
             }
-            else if (state == RecordClock::lessonPlayback && pressed)
+            else if (clock == RecordClock::lessonPlayback && pressed)
             {
                 queue ({ true, { d1 }, recordClock.msClock.load(), recordClock.nextEventIndex.load() });
             }
@@ -410,39 +386,24 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
 
 void MidiInOut::recordParameter (uint8_t id, uint8_t value)
 {
-    if (recordPage == nullptr || id < 6 || id > 57)
+    const auto* row = sysex::recorderRowFor (id);
+    if (recordPage == nullptr || row == nullptr)
         return;
 
-    auto call = [this] (int tag, int status, int d1, int d2)
-    { recordPage->recordControllerEvent ((uint8_t) tag, (uint8_t) status, (uint8_t) d1, (uint8_t) d2); };
-
-    // main, split, layer -> controllers on channels 4, 5, 6
-    const auto part = [] (int id0, int id) { return id - id0; };
-    switch (id)
+    auto& r = *recordPage;
+    switch (row->as)
     {
-        case 6: case 7: case 8:    call (id, 0xB3 + part (6, id), 7, value); return;
-        case 10: case 14: case 18: call (id, 0xB3 + (id - 10) / 4, 0, value); return;
-        case 11: case 15: case 19: call (id, 0xB3 + (id - 11) / 4, 32, value); return;
-        case 12: case 16: case 20: call (id, 0xC3 + (id - 12) / 4, value, 0); return;
-        case 24: case 25: case 26: call (id, 0xB3 + part (24, id), 10, value); return;
-        case 27: case 30: case 33:
-        {
-            const int status = 0xB3 + (id - 27) / 3;
-            call (id, status, 101, 0);
-            call (id + 1, status, 100, 1);
-            call (id + 2, status, 6, value);
+        case sysex::RecordAs::controller:
+            r.recordControllerEvent (id, row->status, row->controller, value);
             return;
-        }
-        case 44: call (44, 0xB3, 80, value); return;
-        case 49: call (49, 0xB3, 81, value); return;
-        case 46: call (46, 0xB3, 91, value); return;
-        case 47: call (47, 0xB4, 91, value); return;
-        case 45: call (45, 0xB5, 91, value); return;
-        case 51: call (51, 0xB3, 93, value); return;
-        case 52: call (52, 0xB4, 93, value); return;
-        case 50: call (50, 0xB5, 93, value); return;
-        case 54: case 55: case 56: case 57: call (id, 0xBF, id, value); return;
-        default: return;
+        case sysex::RecordAs::programChange:
+            r.recordControllerEvent (id, row->status, value, 0);
+            return;
+        case sysex::RecordAs::fineTuning:
+            r.recordControllerEvent (id, row->status, 101, 0);
+            r.recordControllerEvent ((uint8_t) (id + 1), row->status, 100, 1);
+            r.recordControllerEvent ((uint8_t) (id + 2), row->status, 6, value);
+            return;
     }
 }
 
@@ -451,19 +412,18 @@ void MidiInOut::recordParameter (uint8_t id, uint8_t value)
 
 void MidiInOut::handleAsyncUpdate()
 {
-    for (;;)
+    // What is queued now, once: a device that keeps sending cannot hold the
+    // message thread here; what arrives meanwhile waits for the next callback.
+    std::deque<Pending> batch;
     {
-        Pending item;
-        {
-            const std::lock_guard<std::mutex> lock (pendingLock);
-            if (pending.empty())
-                return;
-            item = std::move (pending.front());
-            pending.pop_front();
-        }
+        const std::lock_guard<std::mutex> lock (pendingLock);
+        batch.swap (pending);
+    }
 
-        if (lost)
-            continue;
+    for (auto& item : batch)
+    {
+        if (state == LinkState::lost)
+            break;
 
         if (item.isLessonNote)
         {
@@ -472,20 +432,39 @@ void MidiInOut::handleAsyncUpdate()
             continue;
         }
 
-        auto& f = item.bytes;
-        size_t size = f.size() - (size_t) sysex::headerSize;
-        if (f.back() == 0xF7)
-            --size;
+        const auto& f = item.bytes;
+        const size_t size = bodySize (f.data(), f.size());
         if (size == 0)
             continue;
-        parseSysEx (f.data() + sysex::headerSize, size);
+        parseFrame (f.data() + sysex::headerSize, size);
         afterParse();
+    }
+    catalogue.finish();
+
+    const std::lock_guard<std::mutex> lock (pendingLock);
+    if (! pending.empty())
+        triggerAsyncUpdate();
+}
+
+void MidiInOut::deliverPendingMessages()
+{
+    // Each batch may bring the piano's answer to it (an acknowledgement
+    // asks for the next catalogue frame); the bound keeps a device that
+    // never stops from holding the caller for ever.
+    for (int batches = 0; batches < 100000; ++batches)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (pendingLock);
+            if (pending.empty())
+                return;
+        }
+        handleAsyncUpdate();
     }
 }
 
 void MidiInOut::afterParse()
 {
-    if (! handshake)
+    if (! acknowledging)
         return;
     ++ackCount;
     if (connectionPage != nullptr)
@@ -496,11 +475,16 @@ void MidiInOut::afterParse()
 
 void MidiInOut::parseSysEx (const uint8_t* d, size_t size)
 {
+    parseFrame (d, size);
+    catalogue.finish();
+}
+
+void MidiInOut::parseFrame (const uint8_t* d, size_t size)
+{
     if (d == nullptr || size == 0)
         return;
 
-    const uint8_t command = d[0];
-    switch (command)
+    switch (d[0])
     {
         case sysex::cmd::catalogue:
             parseCatalogue (d, size);
@@ -511,110 +495,39 @@ void MidiInOut::parseSysEx (const uint8_t* d, size_t size)
             return;
         case sysex::cmd::curveValue:
         case sysex::cmd::curveBlock:
-            // Curve data and requests come with the curve pages.
+            // Curve data and requests come with the curve pages; during the
+            // handshake they are acknowledged like every other frame.
             return;
         case sysex::cmd::keyEcho:
-        {
-            if (size < 3 || voicePage == nullptr)
-                return;
-            const int note = d[1] + 21;
-            if (note > 108)
-                return;
-            auto& keyboard = voicePage->keyEchoState();
-            for (int i = 0; i < 2; ++i)
-            {
-                if (d[2] != 0)
-                    keyboard.noteOn (16, note, 1.0f);
-                else
-                    keyboard.noteOff (16, note, 0.0f);
-            }
-            return;
-        }
-        case sysex::cmd::partFeatures:
-        case sysex::cmd::globalFeatures:
-            parseFeatures (command, d, size);
+            parseKeyEcho (d, size);
             return;
         case sysex::cmd::recordEvent:
             return;
         default:
-            break;
-    }
-
-    if (size < 2)
-        return;
-
-    // One-byte settings: the value follows the command.
-    if (command == sysex::cmd::setting0F || command == sysex::cmd::powerOff)
-    {
-        const ParameterId id = command == sysex::cmd::setting0F ? 82 : pid::autoPowerOff;
-        recordParameter ((uint8_t) id, d[1]);
-        *parameterSlot (id) = d[1];
-        if (globalPage != nullptr)
-            globalPage->applyParameter (id, d[1]);
-        return;
-    }
-
-    if (size < 3)
-        return;
-    const uint8_t sub = d[1], v = d[2];
-
-    switch (command)
-    {
-        case sysex::cmd::voice:
-        {
-            const int part = sub & 0x60;
-            if (part == 0x60)
-                return;
-            const ParameterId id = part == 0x00 ? pid::voiceMain : part == 0x20 ? pid::voiceSplit : pid::voiceLayer;
-            const int voice = (sub & 0x1F) * 128 + (v & 0x7F);
-            recordParameter ((uint8_t) id, v);
-            *parameterSlot (id) = voice;
-            if (voicePage != nullptr)
-                voicePage->updateParameter (id, voice);
+            parseReport (d, size);
             return;
-        }
-        case sysex::cmd::style:
-        case sysex::cmd::tempo:
-        {
-            const ParameterId id = command == sysex::cmd::style ? pid::style : pid::tempo;
-            recordParameter ((uint8_t) id, v);
-            *parameterSlot (id) = (sub & 0x7F) * 128 + (v & 0x7F);
-            return;
-        }
-        case sysex::cmd::keyboard:
-            if (sub == 0x00)
-            {
-                parseKeyboardMode (v);
-                return;
-            }
-            break;
-        case sysex::cmd::report0D:
-            if (sub <= 7)
-                recordParameter ((uint8_t) (36 + sub), v);
-            return;
-        default:
-            break;
     }
+}
 
-    const auto* row = sysex::rowForReport (command, sub);
+void MidiInOut::parseReport (const uint8_t* d, size_t size)
+{
+    const auto* row = sysex::rowForReport (d, size);
     if (row == nullptr)
         return;
-
-    recordParameter ((uint8_t) row->id, v);
-
-    int value = v;
-    switch (row->form)
+    if (row->shape == sysex::Shape::keyboardMode)
     {
-        case sysex::Form::plusOne:
-        case sysex::Form::selectedCurve: value = v - 1; break;
-        case sysex::Form::plus64:
-        case sysex::Form::eqGain:        value = v - 64; break;
-        case sysex::Form::meter:         value = sysex::meterCodeForByte (v); break;
-        default:                         break;
+        parseKeyboardMode (d[2]);
+        return;
     }
+    if (row->shape == sysex::Shape::features)
+    {
+        parseFeatures (row->command, d);
+        return;
+    }
+    if ((row->use & sysex::stored) == 0)
+        return;
 
-    if (row->id == 63)
-        return; // reported, never stored
+    const int value = sysex::decodedValue (*row, d);
     if (auto* slot = parameterSlot (row->id))
         *slot = value;
 
@@ -631,18 +544,13 @@ void MidiInOut::parseKeyboardMode (uint8_t m)
         return;
     setModeByte (m);
 
-    const auto modeId = sysex::modeIdOf (m);
-    if (modeId)
+    if (const auto modeId = sysex::modeIdOf (m))
         modeChanged ((uint8_t) *modeId, 0);
-    const uint8_t c = (m & sysex::chordBits) != 0 ? 1 : 0;
-    modeChanged (pid::chord, c);
-    recordParameter ((uint8_t) (c == 1 ? pid::chord : modeId.value_or (0)), c);
+    modeChanged (pid::chord, (m & sysex::chordBits) != 0 ? 1 : 0);
 }
 
-void MidiInOut::parseFeatures (uint8_t command, const uint8_t* d, size_t size)
+void MidiInOut::parseFeatures (uint8_t command, const uint8_t* d)
 {
-    if (size < 7)
-        return;
     auto& cat = pianoCatalogue;
     if (command == sysex::cmd::partFeatures)
     {
@@ -655,11 +563,28 @@ void MidiInOut::parseFeatures (uint8_t command, const uint8_t* d, size_t size)
     cat.globalFeatures = { d[1], d[2], d[3], d[5], d[6], d[4] };
 }
 
+void MidiInOut::parseKeyEcho (const uint8_t* d, size_t size)
+{
+    if (size < 3 || voicePage == nullptr)
+        return;
+    const int note = d[1] + 21;
+    if (note > 108)
+        return;
+    auto& keyboard = voicePage->keyEchoState();
+    for (int i = 0; i < 2; ++i)
+    {
+        if (d[2] != 0)
+            keyboard.noteOn (16, note, 1.0f);
+        else
+            keyboard.noteOff (16, note, 0.0f);
+    }
+}
+
 void MidiInOut::parseHandshake (uint8_t sub)
 {
     if (sub == 0x01)
     {
-        handshake = true;
+        acknowledging = true;
         sendAcknowledgement();
     }
     else if (sub == 0x00)
@@ -672,275 +597,63 @@ void MidiInOut::parseCatalogue (const uint8_t* d, size_t size)
 {
     if (size < 2)
         return;
-    auto& cat = pianoCatalogue;
-    const uint8_t sub = d[1];
-    const auto at = [d, size] (size_t i) -> int { return i < size ? d[i] : 0; };
-    const bool has = [&]
+    if (d[1] == 0x00)
     {
-        switch (sub)
-        {
-            case 0x00: case 0x7F:              return true;
-            case 0x0E:                         return size >= 3;
-            case 0x01: case 0x02: case 0x06:
-            case 0x70: case 0x0A: case 0x0B:   return size >= 3 + (sub == 0x0A || sub == 0x0B ? 1 : 0);
-            case 0x03: case 0x05:              return size >= 5;
-            case 0x07: case 0x0C: case 0x0D:
-            case 0x71:                         return size >= 4;
-            case 0x04: case 0x08:              return size >= 5;
-            default:                           return false;
-        }
-    }();
-    if (! has)
+        identityReply();
         return;
-
-    switch (sub)
+    }
+    if (d[1] == 0x7F)
     {
-        case 0x00: // identity reply: the catalogue begins
-            waiting = 1;
-            pianoLink.pianoConnected = true;
-            ackCount = 0;
-            handshake = true;
-            pianoLink.sendingEnabled = false;
-            watchdog = watchdogTicks;
-            startTimer (10);
-            sendAcknowledgement();
-            if (connectionPage != nullptr)
-                connectionPage->setConnectingState (false);
-            pianoParameters.panMain = pianoParameters.panSplit = pianoParameters.panLayer = 0;
-            return;
+        endOfCatalogue();
+        return;
+    }
 
-        case 0x01: cat.modelName = readName (d, size, 3, at (2)); return;
-        case 0x02: cat.secondName = readName (d, size, 3, at (2)); return;
-
-        case 0x03:
-            cat.voiceCount = at (3) * 128 + at (4);
-            cat.voiceNames = numbered ("Voice  ", cat.voiceCount);
-            return;
-
-        case 0x04:
-        {
-            const int index = at (3) * 128 + at (4);
-            setIfInside (cat.voiceNames, index, readName (d, size, 5, at (2)));
-            if (cat.modelName.find ("Lumivelle 500") != std::string::npos && (index == 4 || index == 7))
-            {
-                setIfInside (cat.voiceNames, 4, "Clavinet");
-                setIfInside (cat.voiceNames, 7, "Vibraphone");
-            }
-            return;
-        }
-
-        case 0x05:
-        {
-            const int count = at (3) * 128 + at (4);
-            cat.styleCount = count;
-            if (count != 0)
-                cat.styleNames = numbered ("Style  ", count);
-            return;
-        }
-
-        case 0x06:
-        case 0x70:
-        {
-            const int n = at (2);
-            auto& count = sub == 0x06 ? cat.styleGroupCount : cat.voiceGroupCount;
-            count = (uint8_t) n;
-            if (n >= 2)
-            {
-                (sub == 0x06 ? cat.styleGroupNames : cat.voiceGroupNames).assign ((size_t) n, "Group");
-                storeGroupSizes (sub == 0x06 ? cat.styleGroupSizes : cat.voiceGroupSizes, d, size, n);
-            }
-            return;
-        }
-
-        case 0x07: setIfInside (cat.styleGroupNames, at (3), readName (d, size, 4, at (2))); return;
-        case 0x08: setIfInside (cat.styleNames, at (3) * 127 + at (4), readName (d, size, 5, at (2))); return;
-
-        case 0x71:
-            if (cat.voiceGroupCount >= 2)
-                setIfInside (cat.voiceGroupNames, at (3), readName (d, size, 4, at (2)));
-            return;
-
-        case 0x0A:
-            // The preset table holds five piano curves and the user curve.
-            pianoParameters.curveCount = std::min (at (2), VelocityCurveBanks::presetEntries - 1);
-            pianoParameters.selectedCurve = std::min (at (3), pianoParameters.curveCount);
+    switch (catalogue.read (d, size))
+    {
+        case CatalogueReader::PageCall::curveList:
             if (globalPage != nullptr)
                 globalPage->applyParameter (pid::curveCount, 0);
-            return;
-
-        case 0x0B:
-            pianoParameters.reverbTypeCount = at (2);
-            pianoParameters.chorusTypeCount = at (3);
-            // Emptied first, so that a catalogue sent twice gives the same lists.
-            cat.reverbTypeNames = { "Off" };
-            cat.chorusTypeNames = { "Off" };
-            return;
-
-        case 0x0C: cat.reverbTypeNames.push_back (readName (d, size, 4, at (2))); return;
-
-        case 0x0D:
-            cat.chorusTypeNames.push_back (readName (d, size, 4, at (2)));
-            if ((int) cat.chorusTypeNames.size() == pianoParameters.chorusTypeCount && globalPage != nullptr)
-                globalPage->applyParameter (pid::fillEffectLists, 0);
-            return;
-
-        case 0x0E: cat.voicePageFeature = (uint8_t) at (2); return;
-
-        case 0x7F: // end of catalogue
-            handshake = false;
-            waiting = 0;
-            if (globalPage != nullptr)
-                globalPage->applyParameter (pid::disableMissingGlobals, 0);
-            if (voicePage != nullptr)
-            {
-                voicePage->updateParameter (pid::rebuildVoiceChoosers, 0);
-                voicePage->updateParameter (pid::enablePartControls, 0);
-                voicePage->updateParameter (pid::voiceMain, pianoParameters.voiceMain);
-                voicePage->updateParameter (pid::voiceSplit, pianoParameters.voiceSplit);
-                voicePage->updateParameter (pid::voiceLayer, pianoParameters.voiceLayer);
-            }
-            pianoLink.sendingEnabled = true;
-            if (connectionPage != nullptr)
-                connectionPage->setConnectingState (true);
-            if (owner != nullptr)
-                owner->onPianoIdentified();
-            startTimer (2000);
-            return;
-
-        default:
-            return;
-    }
-}
-
-//==============================================================================
-// Finding and watching the piano
-
-void MidiInOut::refreshDeviceNames()
-{
-    inputs = ports.inputNames();
-    outputs = ports.outputNames();
-}
-
-bool MidiInOut::openDevices (int inputIndex, int outputIndex)
-{
-    ports.closeAll();
-    chosenInput = inputIndex;
-    chosenOutput = outputIndex;
-    if (! ports.openInput (inputIndex, *this) || ! ports.openOutput (outputIndex))
-        return false;
-    deviceName = outputs[outputIndex];
-    return true;
-}
-
-void MidiInOut::probeNewDevice()
-{
-    if (lost)
-        return;
-    refreshDeviceNames();
-    if (inputs.isEmpty() || triedSlot >= triedSlots)
-        return;
-
-    // The last listed input not asked before; only it goes into the table,
-    // so every new device is asked in turn, one per probe.
-    const auto isTried = [this] (const juce::String& name)
-    { return std::any_of (tried.begin(), tried.end(), [&] (const juce::String& t) { return t.isNotEmpty() && t == name; }); };
-    int input = -1;
-    for (int i = inputs.size(); --i >= 0;)
-        if (! isTried (inputs[i]))
-        {
-            input = i;
             break;
-        }
-    if (input < 0)
-        return;
-
-    // Recorded before opening: an input that cannot be opened, or has no
-    // output of its name, would otherwise be chosen again every second and
-    // keep the devices listed before it from ever being asked.
-    const auto name = inputs[input];
-    tried[(size_t) triedSlot++] = name;
-
-    const int output = lastIndexOf (outputs, name);
-    if (output < 0)
-    {
-        ports.closeAll(); // an input without its output cannot be a piano
-        return;
+        case CatalogueReader::PageCall::effectLists:
+            if (globalPage != nullptr)
+                globalPage->applyParameter (pid::fillEffectLists, 0);
+            break;
+        case CatalogueReader::PageCall::none:
+            break;
     }
-
-    if (openDevices (input, output))
-        sendIdentityRequest();
 }
 
-void MidiInOut::connect (const juce::String& name)
+void MidiInOut::identityReply()
 {
-    if (lost)
-        return;
-    const int input = lastIndexOf (inputs, name);
-    int output = lastIndexOf (outputs, name);
-    if (output < 0)
-    {
-        outputs = ports.outputNames();
-        output = lastIndexOf (outputs, name);
-    }
-    if (output < 0 || (input < 0 && chosenInput < 0))
-    {
-        ports.closeAll(); // no output of that name: give up, nothing loops
-        return;
-    }
-    if (! openDevices (input >= 0 ? input : chosenInput, output))
-        return;
-
-    pianoLink.pianoConnected = true;
-    sendIdentityRequest();
-    waiting = 10;
-    watchdog = watchdogTicks;
-    startTimer (500);
+    move (LinkEvent::identityReply);
+    if (state != LinkState::receivingCatalogue)
+        return; // nothing was asked
+    sendAcknowledgement();
+    if (connectionPage != nullptr)
+        connectionPage->setConnectingState (false);
+    pianoParameters.panMain = pianoParameters.panSplit = pianoParameters.panLayer = 0;
 }
 
-void MidiInOut::pianoLost()
+void MidiInOut::endOfCatalogue()
 {
-    lost = true;
-    waiting = 0;
-    handshake = false;
-    stopTimer();
-    pianoLink.pianoConnected = false;
-    // Nothing more comes from a lost piano: the window stays disconnected
-    // until the program is restarted.
-    ports.closeAll();
+    acknowledging = false;
+    if (state != LinkState::receivingCatalogue)
+        return;
+
+    catalogue.finish(); // the pages read the lists now
+    if (globalPage != nullptr)
+        globalPage->applyParameter (pid::disableMissingGlobals, 0);
+    if (voicePage != nullptr)
     {
-        const std::lock_guard<std::mutex> lock (pendingLock);
-        pending.clear();
+        voicePage->updateParameter (pid::rebuildVoiceChoosers, 0);
+        voicePage->updateParameter (pid::enablePartControls, 0);
+        voicePage->updateParameter (pid::voiceMain, pianoParameters.voiceMain);
+        voicePage->updateParameter (pid::voiceSplit, pianoParameters.voiceSplit);
+        voicePage->updateParameter (pid::voiceLayer, pianoParameters.voiceLayer);
     }
+    move (LinkEvent::catalogueEnded);
+    if (connectionPage != nullptr)
+        connectionPage->setConnectingState (true);
     if (owner != nullptr)
-    {
-        owner->disableAfterLoss();
-        owner->showDisconnected();
-    }
-}
-
-void MidiInOut::timerCallback()
-{
-    if (lost)
-    {
-        stopTimer();
-        return;
-    }
-
-    if (skipTick)
-    {
-        skipTick = false;
-        return;
-    }
-
-    if (waiting != 0)
-    {
-        if (--watchdog > 0)
-            return;
-        pianoLost();
-        return;
-    }
-
-    // Presence check: is the piano's output still listed?
-    if (! ports.outputNames().contains (deviceName))
-        pianoLost();
+        owner->onPianoIdentified();
 }

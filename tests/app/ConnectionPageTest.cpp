@@ -44,9 +44,10 @@ TEST (ConnectionPageProgress, ShowsTheCountOf500AsAPercentNeverReaching100)
         { 500, "LOADING......99%", 1.0 },
         { 1000, "LOADING......99%", 2.0 },
     };
+    USBchosewindow page;
     for (const auto& c : cases)
     {
-        EXPECT_EQ (USBchosewindow::loadingText (c.count), c.text) << c.count;
+        EXPECT_EQ (page.loadingText (c.count), c.text) << c.count;
         EXPECT_EQ (USBchosewindow::loadingProgress (c.count), c.progress) << c.count;
     }
     // 32-bit float, as the piano's count is shown: 0.01f is not 0.01

@@ -202,3 +202,82 @@ TEST_F (WholeProgram, TheAudioOutputFollowsThePianosName)
     ASSERT_TRUE (pumpUntil ([this] { return main->chosenAudioOutput.isNotEmpty(); }));
     EXPECT_EQ (main->chosenAudioOutput, "USB Audio (Lumivelle 300)");
 }
+
+TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
+{
+    struct Case { const char* model; int voicePageFeature; const char* label; bool twinShown; };
+    const Case cases[] = {
+        { "Lumivelle 500", 1, "LUMIVELLE-500", false },
+        { "Lumivelle 500 Pro", 1, "LUMIVELLE-500", false },
+        { "Lumivelle 300", 0, "Lumivelle 300", false },
+        { "Lumivelle 300", 1, "Lumivelle 300", true },
+    };
+    for (const auto& c : cases)
+    {
+        resetSharedPianoState();
+        auto p = std::make_unique<PianoPorts>();
+        p->piano.catalogue.modelName = c.model;
+        p->piano.catalogue.voicePageFeature = c.voicePageFeature;
+        auto window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
+        auto& main = window->content().pageContainer();
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << c.model;
+        EXPECT_TRUE (pumpUntil ([&] { return main.modelLabel().getText() == c.label; })) << c.model << ": " << main.modelLabel().getText();
+        EXPECT_EQ (main.voice().getTwinButton().isVisible(), c.twinShown) << c.model << " feature " << c.voicePageFeature;
+        window.reset();
+        resetSharedPianoState();
+    }
+}
+
+TEST_F (SilentDevice, ThePlayersAnswerReachesConnectThroughTheMailboxUnderItsOwnDialogId)
+{
+    auto& page = main->connectionPage();
+    page.refreshDeviceList2();
+    ASSERT_EQ (page.deviceNames.size(), 2);
+
+    // Answers to the other questions of the program connect nothing.
+    page.chosenDeviceName = "Quiet Keys";
+    for (int id : { (int) ModalResultMailbox::resetCurve, (int) ModalResultMailbox::saveUserCurve, 3 })
+    {
+        modalResultMailbox.post ((uint8_t) id, 1);
+        ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
+        EXPECT_NE (main->midiLink().linkState(), LinkState::connecting) << "dialog " << id;
+    }
+
+    // The real question: "No" connects nothing, "Yes" connects the device named.
+    for (int answer : { 0, 1 })
+    {
+        page.deviceClicked ("datelist", 1);
+        juce::AlertWindow* box = nullptr;
+        ASSERT_TRUE (pumpUntil ([&] { return (box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+        EXPECT_EQ (box->getName(), "Warning");
+        EXPECT_EQ (page.chosenDeviceName, "Quiet Keys");
+        modalResultMailbox.dialogId = 0;
+        box->exitModalState (answer);
+        // posted by the box's callback, then delivered by the container's timer
+        ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.dialogId == ModalResultMailbox::connectDevice && modalResultMailbox.answerPending == 0; }));
+        EXPECT_EQ (modalResultMailbox.answer, answer);
+        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+        if (answer == 0)
+            EXPECT_NE (main->midiLink().linkState(), LinkState::connecting);
+    }
+    EXPECT_TRUE (pumpUntil ([this] { return main->midiLink().linkState() == LinkState::connecting; }));
+    EXPECT_EQ (ports->ports.openOutputName(), "Quiet Keys");
+    EXPECT_EQ (ports->ports.openInputName(), "Quiet Keys");
+}
+
+TEST_F (WholeProgram, FullScreenPutsThePagesInA4to3Area)
+{
+    auto& content = window->content();
+    EXPECT_EQ (main->getBounds(), content.getLocalBounds());
+
+    window->setFullScreen (true);
+    ASSERT_TRUE (pumpUntil ([this] { return window->isFullScreen() && window->content().fullScreen; }));
+    ASSERT_TRUE (pumpUntil ([&] { return main->getBounds() == pageContainerBounds (content.getWidth(), content.getHeight(), true); }))
+        << main->getBounds().toString() << " in " << content.getLocalBounds().toString();
+    EXPECT_NE (main->getBounds(), content.getLocalBounds()) << "the screen is not 4:3, so the area must differ";
+    const double aspect = main->getWidth() / (double) main->getHeight();
+    EXPECT_NEAR (aspect, 4.0 / 3.0, 0.01);
+
+    window->setFullScreen (false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! window->content().fullScreen && main->getBounds() == content.getLocalBounds(); }));
+}

@@ -52,6 +52,8 @@ std::vector<std::string> expectedVoiceNames (const SimulatedPiano::Catalogue& c)
 
 TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
 {
+    piano.catalogue.voicePageFeature = 0; // not the default, so that it shows it was read
+    piano.catalogue.styleGroupSizes = { 7, 13 };
     ports.addPiano (piano);
     makeLink();
     link->probeNewDevice();
@@ -74,13 +76,15 @@ TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
     EXPECT_EQ (cat.styleNames[2], "Style  3");
     EXPECT_EQ (cat.styleNames[19], "Swing");
     EXPECT_EQ (cat.styleGroupNames, c.styleGroupNames);
+    EXPECT_EQ (cat.styleGroupCount, 2);
+    EXPECT_EQ (std::vector<int> (cat.styleGroupSizes.begin(), cat.styleGroupSizes.begin() + 3), (std::vector<int> { 7, 13, 2 }));
     EXPECT_EQ (cat.reverbTypeNames, (std::vector<std::string> { "Off", "Room", "Hall", "Stage" }));
     EXPECT_EQ (cat.chorusTypeNames, (std::vector<std::string> { "Off", "Chorus", "Celeste" }));
     EXPECT_EQ (pianoParameters.reverbTypeCount, 4);
     EXPECT_EQ (pianoParameters.chorusTypeCount, 3);
     EXPECT_EQ (pianoParameters.curveCount, 3);
     EXPECT_EQ (pianoParameters.selectedCurve, 1);
-    EXPECT_EQ (cat.voicePageFeature, 1);
+    EXPECT_EQ (cat.voicePageFeature, 0);
     EXPECT_EQ (cat.partFeatures, (std::array<uint8_t, 6> { 2, 2, 1, 1, 2, 2 }));
     EXPECT_EQ (pianoParameters.volumeMain, 100);
     EXPECT_EQ (pianoParameters.transpose, 2);
@@ -109,6 +113,24 @@ TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
     piano.clearReceived();
     link->sendParameter (pid::panSplit, -3);
     EXPECT_EQ (piano.received(), (std::vector<Bytes> { hex ("F0 MFR 32 08 08 3D F7") }));
+}
+
+TEST_F (Handshake, EachMessageThreadCallbackTakesOnlyWhatWasQueuedBeforeIt)
+{
+    // This piano answers every acknowledgement at once, so a callback that
+    // read until nothing waits would run the whole catalogue in one go.
+    ports.addPiano (piano);
+    makeLink();
+    link->probeNewDevice(); // the identity reply is queued
+    int acknowledgedWhenAsked = -1;
+    juce::MessageManager::callAsync ([&] { acknowledgedWhenAsked = link->acknowledgementCount(); });
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! pianoLink.sendingEnabled && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (acknowledgedWhenAsked, 1) << "the piano's answer to the first acknowledgement waits for the next callback";
+    EXPECT_TRUE (pianoLink.sendingEnabled) << "and the catalogue goes on, callback by callback";
+    EXPECT_EQ (link->acknowledgementCount(), (int) piano.catalogueFrames().size() - 1);
 }
 
 TEST_F (Handshake, TheLumivelle500ShowsItsOwnNamesForVoices4And7)
@@ -218,6 +240,9 @@ TEST_F (Handshake, UnpluggingAfterIdentificationIsFoundByThePresenceCheck)
     ports.addDevice ({ "Other", true, true, nullptr });
     makeLink();
     link->probeNewDevice(); // Other, the last listed
+    for (int i = 0; i < MidiInOut::probeGraceCalls; ++i)
+        link->probeNewDevice(); // Other keeps the link a few seconds
+    EXPECT_TRUE (piano.received().empty());
     link->probeNewDevice(); // the piano
     pump();
     ASSERT_TRUE (pianoLink.sendingEnabled);
@@ -253,91 +278,12 @@ TEST_F (Handshake, ConnectGivesUpWhenNoOutputBearsTheName)
     EXPECT_EQ (link->timerPeriod(), 0);
 }
 
-TEST (Probing, AsksEveryNewDeviceInTurnLastListedFirst)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<FakeMidiPorts::Device> devices;
-        std::vector<std::string> triedBefore; // probed in an earlier call (devices listed then)
-        std::string opened;                   // "" = nothing opened by this probe
-    };
-    using D = FakeMidiPorts::Device;
-    const Case cases[] = {
-        { "tried A then new B: B", { D { "A" }, D { "B" } }, { "A" }, "B" },
-        { "new B then tried A: B", { D { "B" }, D { "A" } }, { "A" }, "B" },
-        { "all tried: nothing", { D { "A" }, D { "B" } }, { "A", "B" }, "" },
-        { "no inputs: nothing", {}, {}, "" },
-        { "two new: the last", { D { "A" }, D { "B" }, D { "C" } }, {}, "C" },
-        { "an input with no output is given up", { D { "A" }, D { "Keys", true, false } }, {}, "" },
-    };
-    for (const auto& c : cases)
-    {
-        resetSharedPianoState();
-        FakeMidiPorts ports;
-        MidiInOut link (ports);
-        // Earlier probes: list only the devices tried before, one at a time.
-        for (auto& name : c.triedBefore)
-        {
-            ports.addDevice ({ name });
-            link.probeNewDevice();
-            ports.unplug (name);
-        }
-        for (auto& d : c.devices)
-            ports.addDevice (d);
-        const int before = ports.openedInputs.size();
-        link.probeNewDevice();
-        const juce::String opened = ports.openedInputs.size() > before ? ports.openedInputs[before] : juce::String();
-        EXPECT_EQ (opened.toStdString(), c.opened) << c.name;
-        EXPECT_EQ (ports.openedInputs.size() - before, c.opened.empty() ? 0 : 1) << c.name;
-    }
-    resetSharedPianoState();
-}
-
-TEST (Probing, APianoListedBeforeATriedDeviceIsStillFound)
-{
-    resetSharedPianoState();
-    SimulatedPiano piano ("Piano");
-    FakeMidiPorts ports;
-    ports.addPiano (piano);
-    ports.addDevice ({ "Loopback" });
-    MidiInOut link (ports);
-    RecordingPages pages;
-    pages.attachTo (link);
-
-    link.probeNewDevice(); // Loopback: no answer
-    EXPECT_FALSE (pianoLink.pianoConnected);
-    link.probeNewDevice(); // the piano
-    link.deliverPendingMessages();
-    EXPECT_TRUE (pianoLink.sendingEnabled);
-    EXPECT_EQ (ports.openedInputs, juce::StringArray ({ "Loopback", "Piano" }));
-    EXPECT_EQ (link.triedName (0), "Loopback");
-    EXPECT_EQ (link.triedName (1), "Piano");
-    resetSharedPianoState();
-}
-
-TEST (Probing, StopsWhenAllThirtySlotsAreUsed)
-{
-    resetSharedPianoState();
-    FakeMidiPorts ports;
-    MidiInOut link (ports);
-    for (int i = 0; i < 31; ++i)
-        ports.addDevice ({ "Device " + juce::String (i) });
-    for (int i = 0; i < 40; ++i)
-        link.probeNewDevice();
-    EXPECT_EQ (ports.openedInputs.size(), 30);
-    EXPECT_EQ (link.triedName (29), "Device 1");
-    EXPECT_TRUE (link.triedName (30).isEmpty());
-}
-
 TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
 {
     ports.addPiano (piano);
     piano.silent = true;
     makeLink();
-    ports.inputNames();
-    ports.outputNames();
-    ports.openInput (0, *link);
+    ports.openInput (ports.inputDevices()[0], *link);
 
     auto from = [this] (const char* body)
     {
@@ -382,8 +328,13 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
 
     from ("0E 0C 05 00 41");           // a reverb name before the counts is appended
     EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "A" });
-    from ("0E 0B 02 01");              // the counts start both lists afresh
+    from ("0E 0B 02 03");              // the counts start both lists afresh
     EXPECT_EQ (pianoCatalogue.reverbTypeNames, std::vector<std::string> { "Off" });
+    for (int i = 0; i < 300; ++i)      // no end of names: the list stops where a 7-bit count ends
+        from ("0E 0D 01 00 43");
+    EXPECT_EQ (pianoCatalogue.chorusTypeNames.size(), CatalogueReader::maxEffectNames);
+    EXPECT_EQ (pages.named ("global"), (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
+        << "the effect lists are filled once, when their count is reached";
 
     from ("0E 01 02 4C 56");
     EXPECT_EQ (pianoCatalogue.modelName, "LV");

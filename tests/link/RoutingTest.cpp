@@ -74,7 +74,7 @@ TEST_F (Routing, AJoinedFrameKeepsSeventeenBytesPerPiece)
     EXPECT_EQ (pianoCatalogue.voiceNames[1], name.substr (0, 24));
 }
 
-TEST_F (Routing, AFrameFromAnotherMakerIsNotAcknowledgedDuringTheHandshake)
+TEST_F (Routing, AForeignFrameIsNotAcknowledgedDuringTheHandshake)
 {
     fromPiano (hex ("F0 MFR 32 14 01 F7"));
     ASSERT_TRUE (link->isHandshakeRunning());
@@ -123,8 +123,8 @@ TEST_F (Routing, HostileSysExIsDroppedWithoutHarm)
     pianoCatalogue.voiceNames = { "a", "b", "c" };
     const PianoParameterBlock before = pianoParameters;
 
-    // another maker's header
-    fromPiano (hex ("F0 43 42 57 32 03 00 11 F7"));
+    // a foreign header
+    fromPiano (hex ("F0 FOREIGN 32 03 00 11 F7"));
     // too long and too short whole messages
     Bytes longMessage = hex ("F0 MFR 32 03 00 11");
     longMessage.resize (101, 0x01);
@@ -138,7 +138,7 @@ TEST_F (Routing, HostileSysExIsDroppedWithoutHarm)
     for (auto& p : SimulatedPiano::splitIntoPieces (huge, 17))
         fromPiano (p);
     // a final piece whose joined header is not the piano's
-    fromPiano (hex ("F0 43 00 00 00 00 55 7E F7"));
+    fromPiano (hex ("F0 FOREIGN 00 00 55 7E F7"));
     fromPiano (hex ("F0 00 F7"));
     // endless empty pieces
     for (int i = 0; i < 500; ++i)
@@ -211,9 +211,10 @@ TEST_F (Routing, LessonNotesAreMatchedOnTheMessageThreadInArrivalOrder)
     piano.send (hex ("90 3C 40"));
     piano.send (hex ("F0 MFR 32 03 00 11 F7"));
     piano.send (hex ("90 3E 40"));
-    EXPECT_TRUE (pages.named ("match").empty()) << "nothing runs on the input thread";
+    // Only the recorder hears of the report on the input thread.
+    EXPECT_EQ (pages.take(), (Calls { { "ctrl", 6, 0xB3, 7, 0x11 } }));
     link->deliverPendingMessages();
-    EXPECT_EQ (pages.take(), (Calls { { "match", 60 }, { "ctrl", 6, 0xB3, 7, 0x11 }, { "voice", 6, 0x11 }, { "match", 62 } }));
+    EXPECT_EQ (pages.take(), (Calls { { "match", 60 }, { "voice", 6, 0x11 }, { "match", 62 } }));
 }
 
 TEST_F (Routing, LessonNotesCarryTheClockAsItStoodWhenTheyArrived)
@@ -241,12 +242,10 @@ TEST (RoutingWithoutPages, TheLinkWorksAlone)
     FakeMidiPorts ports;
     ports.addPiano (piano);
     MidiInOut link (ports);
-    ports.inputNames();
-    ports.outputNames();
-    ASSERT_TRUE (ports.openInput (0, link));
+    ASSERT_TRUE (ports.openInput (ports.inputDevices()[0], link));
     recordClock.state = RecordClock::recording;
-    for (const char* m : { "90 3C 40", "B0 07 10", "C0 01", "F0 7D 42 57 32 03 00 11 F7", "F0 7D 42 57 32 11 27 40 F7",
-                           "F0 7D 42 57 32 09 00 02 F7", "F0 7D 42 57 32 02 00 01 F7" })
+    for (const char* m : { "90 3C 40", "B0 07 10", "C0 01", "F0 MFR 32 03 00 11 F7", "F0 MFR 32 11 27 40 F7",
+                           "F0 MFR 32 09 00 02 F7", "F0 MFR 32 02 00 01 F7" })
         piano.send (hex (m));
     recordClock.state = RecordClock::lessonPlayback;
     piano.send (hex ("90 3C 40"));

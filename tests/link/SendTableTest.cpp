@@ -219,8 +219,8 @@ TEST_F (SendGates, RawEventsSendOnlyChannelMessagesAndTheRecordFrames)
 {
     struct RawCase { int status, d1, d2; const char* out; };
     const RawCase cases[] = {
-        { 255, 0, 0, "F0 7D 42 57 32 15 01 F7" },
-        { 254, 0, 0, "F0 7D 42 57 32 15 00 F7" },
+        { 255, 0, 0, "F0 MFR 32 15 01 F7" },
+        { 254, 0, 0, "F0 MFR 32 15 00 F7" },
         { 0xBF, 54, 3, "" },
         { 0xC3, 12, 99, "C3 0C" },
         { 0x93, 60, 100, "93 3C 64" },
@@ -238,7 +238,7 @@ TEST_F (SendGates, RawEventsSendOnlyChannelMessagesAndTheRecordFrames)
         if (std::string (c.out).empty())
             EXPECT_TRUE (out.empty()) << "status " << c.status;
         else
-            EXPECT_EQ (out, (std::vector<std::string> { c.out })) << "status " << c.status;
+            EXPECT_EQ (out, (std::vector<std::string> { toHex (hex (c.out)) })) << "status " << c.status;
     }
 }
 
@@ -281,4 +281,53 @@ TEST (ParameterSlots, EveryIdWithAValueHasItsOwnSlotAndTheRestNone)
     const std::vector<int32_t> defaults (base, base + 53);
     EXPECT_EQ (defaults, (std::vector<int32_t> { 0, 16, 25, 0, 127, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                  0, 32, 0, 95, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 3, 1, 0 }));
+}
+
+TEST (ProtocolTable, WhatTheEncoderWritesTheDecoderReadsBackRowByRow)
+{
+    using namespace sysex;
+    for (const auto& row : rows)
+    {
+        if ((row.use & (sent | decoded | stored)) != all || row.shape == Shape::keyboardMode)
+            continue;
+        std::vector<int> values;
+        switch (row.shape)
+        {
+            case Shape::partNumber: values = { 0, 1, 127, 128, 300, 4095 }; break;
+            case Shape::number14:   values = { 0, 1, 127, 128, 16383 }; break;
+            default:
+                switch (row.form)
+                {
+                    case Form::plus64:  values = { -64, -1, 0, 63 }; break;
+                    case Form::eqGain:  values = { -12, 0, 12 }; break;
+                    case Form::plusOne: values = { 0, 5, 126 }; break;
+                    case Form::selectedCurve: values = { 0, 1, 5 }; break;
+                    case Form::meter:   values = { 0, 4, 11 }; break;
+                    default:            values = { 0, 1, 64, 127 }; break;
+                }
+        }
+        for (int v : values)
+        {
+            // slot rows send the stored value, the selected curve its stored value + 1
+            const bool fromStore = row.form == Form::slotSent || row.form == Form::selectedCurve;
+            const auto body = encode (row, fromStore ? 99 : v, fromStore ? v : 0);
+            const uint8_t frame[] = { body[0], (uint8_t) (body[1] & 0x7F), (uint8_t) (body[2] & 0x7F) };
+            const auto* back = rowForReport (frame, row.shape == Shape::valueFirst ? 2 : 3);
+            ASSERT_EQ (back, &row) << "id " << row.id << " value " << v;
+            EXPECT_EQ (decodedValue (row, frame), v) << "id " << row.id;
+        }
+    }
+}
+
+TEST (ProtocolTable, EachIdIsSentByOneRowAndEachRecorderIdOnce)
+{
+    std::set<int> sentIds, recorderIds;
+    for (const auto& row : sysex::rows)
+        if ((row.use & sysex::sent) != 0)
+            EXPECT_TRUE (sentIds.insert (row.id).second) << "id " << row.id;
+    for (const auto& row : sysex::recorderRows)
+    {
+        EXPECT_TRUE (recorderIds.insert (row.id).second) << "id " << row.id;
+        EXPECT_TRUE (row.id >= 6 && row.id <= 57) << "id " << row.id;
+    }
 }

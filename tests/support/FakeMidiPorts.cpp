@@ -3,6 +3,7 @@
 void FakeMidiPorts::addDevice (Device d)
 {
     const std::lock_guard<std::mutex> l (lock);
+    d.identifier = "fake-midi-" + juce::String (nextIdentifier++);
     devices.push_back (std::move (d));
 }
 
@@ -13,8 +14,9 @@ void FakeMidiPorts::unplug (const juce::String& name)
     {
         if (devices[(size_t) i].name != name)
             continue;
-        if (auto* p = devices[(size_t) i].piano)
-            p->attach (nullptr);
+        if (openIn == i)
+            if (auto* p = devices[(size_t) i].piano)
+                p->attach (nullptr);
         devices.erase (devices.begin() + i);
         // indexes of the open devices move with the list
         if (openIn == i) openIn = -1; else if (openIn > i) --openIn;
@@ -22,78 +24,61 @@ void FakeMidiPorts::unplug (const juce::String& name)
     }
 }
 
-std::vector<FakeMidiPorts::Device> FakeMidiPorts::listedInputs() const
+juce::Array<juce::MidiDeviceInfo> FakeMidiPorts::listed (bool inputs) const
 {
-    std::vector<Device> out;
+    juce::Array<juce::MidiDeviceInfo> out;
     for (auto& d : devices)
-        if (d.hasInput)
-            out.push_back (d);
+        if (inputs ? d.hasInput : d.hasOutput)
+            out.add ({ d.name, d.identifier });
     return out;
 }
 
-std::vector<FakeMidiPorts::Device> FakeMidiPorts::listedOutputs() const
-{
-    std::vector<Device> out;
-    for (auto& d : devices)
-        if (d.hasOutput)
-            out.push_back (d);
-    return out;
-}
-
-juce::StringArray FakeMidiPorts::inputNames()
+juce::Array<juce::MidiDeviceInfo> FakeMidiPorts::inputDevices()
 {
     const std::lock_guard<std::mutex> l (lock);
-    juce::StringArray names;
-    for (auto& d : listedInputs())
-        names.add (d.name);
-    return names;
+    return listed (true);
 }
 
-juce::StringArray FakeMidiPorts::outputNames()
+juce::Array<juce::MidiDeviceInfo> FakeMidiPorts::outputDevices()
 {
     const std::lock_guard<std::mutex> l (lock);
-    juce::StringArray names;
-    for (auto& d : listedOutputs())
-        names.add (d.name);
-    return names;
+    return listed (false);
 }
 
-namespace
-{
-// The index in `devices` of the n-th device that has the given kind of port.
-template <typename Pred>
-int nth (const std::vector<FakeMidiPorts::Device>& devices, int n, Pred has)
+int FakeMidiPorts::find (const juce::MidiDeviceInfo& device, bool input) const
 {
     for (int i = 0; i < (int) devices.size(); ++i)
-        if (has (devices[(size_t) i]) && n-- == 0)
+    {
+        const auto& d = devices[(size_t) i];
+        if (d.identifier == device.identifier && (input ? d.hasInput : d.hasOutput))
             return i;
+    }
     return -1;
 }
-} // namespace
 
-bool FakeMidiPorts::openInput (int index, juce::MidiInputCallback& callback)
+bool FakeMidiPorts::openInput (const juce::MidiDeviceInfo& device, juce::MidiInputCallback& callback)
 {
+    if (beforeOpening)
+        beforeOpening();
     const std::lock_guard<std::mutex> l (lock);
-    const int i = nth (devices, index, [] (const Device& d) { return d.hasInput; });
-    if (i < 0)
-        return false;
     if (openIn >= 0 && devices[(size_t) openIn].piano != nullptr)
         devices[(size_t) openIn].piano->attach (nullptr);
-    openIn = i;
-    openedInputs.add (devices[(size_t) i].name);
-    if (auto* p = devices[(size_t) i].piano)
+    openIn = find (device, true);
+    if (openIn < 0)
+        return false;
+    openedInputs.add (devices[(size_t) openIn].name);
+    if (auto* p = devices[(size_t) openIn].piano)
         p->attach (&callback);
     return true;
 }
 
-bool FakeMidiPorts::openOutput (int index)
+bool FakeMidiPorts::openOutput (const juce::MidiDeviceInfo& device)
 {
     const std::lock_guard<std::mutex> l (lock);
-    const int i = nth (devices, index, [] (const Device& d) { return d.hasOutput; });
-    if (i < 0)
+    openOut = find (device, false);
+    if (openOut < 0)
         return false;
-    openOut = i;
-    openedOutputs.add (devices[(size_t) i].name);
+    openedOutputs.add (devices[(size_t) openOut].name);
     return true;
 }
 

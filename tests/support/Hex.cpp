@@ -1,8 +1,9 @@
 #include "support/Hex.h"
 
+#include "link/SysExTable.h"
+
 #include <cstdio>
 #include <sstream>
-#include <stdexcept>
 
 Bytes hex (const std::string& text)
 {
@@ -12,11 +13,11 @@ Bytes hex (const std::string& text)
     while (in >> token)
     {
         if (token == "MFR")
-        {
-            out.insert (out.end(), { 0x7D, 0x42, 0x57 });
-            continue;
-        }
-        out.push_back ((uint8_t) std::stoul (token, nullptr, 16));
+            out.insert (out.end(), sysex::manufacturerId.begin(), sysex::manufacturerId.end());
+        else if (token == "FOREIGN")
+            out.insert (out.end(), foreignManufacturerId.begin(), foreignManufacturerId.end());
+        else
+            out.push_back ((uint8_t) std::stoul (token, nullptr, 16));
     }
     return out;
 }

@@ -77,8 +77,8 @@ inline std::ostream& operator<< (std::ostream& os, const RecordingPages::Call& c
     return os << c.what << "(" << c.a << ", " << c.b << ", " << c.c << ", " << c.d << ")";
 }
 
-// A link whose devices are open on a silent simulated piano, with sending
-// enabled as after a finished catalogue.
+// A link that has identified a silent simulated piano: connected, through
+// the identity reply and the end of the catalogue, with sending enabled.
 class ConnectedLink : public ::testing::Test
 {
 protected:
@@ -89,12 +89,14 @@ protected:
         ports.addPiano (piano);
         link = std::make_unique<MidiInOut> (ports);
         pages.attachTo (*link);
-        ports.inputNames();
-        ports.outputNames();
-        ASSERT_TRUE (ports.openInput (0, *link));
-        ASSERT_TRUE (ports.openOutput (0));
-        pianoLink.pianoConnected = true;
-        pianoLink.sendingEnabled = true;
+        link->refreshDeviceNames();
+        link->connect (piano.name);
+        fromPiano (hex ("F0 MFR 32 0E 00 F7"));
+        fromPiano (hex ("F0 MFR 32 0E 7F F7"));
+        ASSERT_EQ (link->linkState(), LinkState::identified);
+        ASSERT_TRUE (pianoLink.pianoConnected && pianoLink.sendingEnabled);
+        piano.clearReceived();
+        pages.take();
     }
 
     void TearDown() override

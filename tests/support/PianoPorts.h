@@ -12,10 +12,10 @@ class PianoPorts final : public MidiPorts
 public:
     PianoPorts() { ports.addPiano (piano); }
 
-    juce::StringArray inputNames() override { return ports.inputNames(); }
-    juce::StringArray outputNames() override { return ports.outputNames(); }
-    bool openInput (int i, juce::MidiInputCallback& c) override { return ports.openInput (i, c); }
-    bool openOutput (int i) override { return ports.openOutput (i); }
+    juce::Array<juce::MidiDeviceInfo> inputDevices() override { return ports.inputDevices(); }
+    juce::Array<juce::MidiDeviceInfo> outputDevices() override { return ports.outputDevices(); }
+    bool openInput (const juce::MidiDeviceInfo& d, juce::MidiInputCallback& c) override { return ports.openInput (d, c); }
+    bool openOutput (const juce::MidiDeviceInfo& d) override { return ports.openOutput (d); }
     void send (const juce::MidiMessage& m) override { ports.send (m); }
     void closeAll() override { ports.closeAll(); }
 

@@ -98,7 +98,7 @@ void SimulatedPiano::send (const Bytes& raw)
         return;
     Bytes out = raw;
     if (wrongHeader && out.size() > 4 && out[0] == 0xF0)
-        out[1] = 0x43;
+        std::copy (foreignManufacturerId.begin(), foreignManufacturerId.end(), out.begin() + 1);
     callback->handleIncomingMidiMessage (nullptr, juce::MidiMessage (out.data(), (int) out.size()));
 }
 
@@ -194,6 +194,15 @@ void SimulatedPiano::restartCatalogue()
     sendNextCatalogueItem(); // the identity reply
 }
 
+void SimulatedPiano::releaseHeldReply()
+{
+    const std::lock_guard<std::recursive_mutex> l (lock);
+    if (! replyHeld)
+        return;
+    replyHeld = false;
+    restartCatalogue();
+}
+
 void SimulatedPiano::sendNextCatalogueItem()
 {
     if (! cataloguing || nextItem >= script.size())
@@ -214,7 +223,9 @@ void SimulatedPiano::receive (const Bytes& raw)
     log.push_back (raw);
     if (silent)
         return;
-    if (raw == identityRequest)
+    if (raw == identityRequest && holdsIdentityReply)
+        replyHeld = true;
+    else if (raw == identityRequest)
         restartCatalogue();
     else if (raw == acknowledgement)
         sendNextCatalogueItem();

@@ -65,7 +65,11 @@ public:
     Catalogue catalogue;
     bool silent = false;      // answers nothing at all
     int stallAfter = -1;      // stops the catalogue after this many frames (-1: never)
-    bool wrongHeader = false; // every frame carries another maker's identifier
+    bool wrongHeader = false; // every frame carries a foreign identifier (foreignManufacturerId)
+    // Keeps its answer to the identity request until releaseHeldReply: a
+    // piano that takes a while to answer.
+    bool holdsIdentityReply = false;
+    void releaseHeldReply();
     int piecesPerLongReply = 3;
 
     // Every catalogue frame in the order this piano sends them.
@@ -87,5 +91,6 @@ private:
     std::vector<std::vector<Bytes>> script; // each item: one frame, or its pieces
     size_t nextItem = 0;
     bool cataloguing = false;
+    bool replyHeld = false;
     int framesSent = 0;
 };
