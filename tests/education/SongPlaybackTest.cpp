@@ -1,5 +1,6 @@
 // The recorder's song side: a lesson song imported into bars and events, and
 // played to the (simulated) piano by a clock the test drives tick by tick.
+#include "education/HandClock.h"
 #include "education/SongFixture.h"
 #include "record/RecorderFixture.h"
 
@@ -7,24 +8,8 @@ namespace
 {
 using edutest::describeBars;
 using edutest::fourFour120;
+using edutest::HandClock;
 using edutest::SongFile;
-
-// The clock's outputs, with the tick they came in; sends go on to the link.
-struct HandClock final : TickSinks
-{
-    explicit HandClock (MidiInOut& l) : link (l) {}
-    bool hasLink() const override { return true; }
-    void send (uint8_t status, uint8_t data1, uint8_t data2) override
-    {
-        out.push_back (std::to_string (tick) + " " + toHex ({ status, data1, data2 }));
-        link.sendRaw (status, data1, data2);
-    }
-    void click (bool accent) override { out.push_back (std::to_string (tick) + (accent ? " accent" : " click")); }
-
-    MidiInOut& link;
-    int64_t tick = 0;
-    std::vector<std::string> out;
-};
 
 class SongPlayback : public RecorderTest
 {
@@ -63,14 +48,7 @@ protected:
         piano.clearReceived();
     }
 
-    void tick (HandClock& clock, int count)
-    {
-        for (int i = 0; i < count && recordClock.state.load() == RecordClock::lessonPlayback; ++i)
-        {
-            ++clock.tick;
-            tickClock (recorder->clockThread().fields, recordClock, clock);
-        }
-    }
+    void tick (HandClock& clock, int count) { clock.run (recorder->clockThread().fields, count); }
 
     Bytes file;
 };

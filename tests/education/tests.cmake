@@ -4,3 +4,6 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/LessonScoringTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/SongPlaybackTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/education/SongFixture.cpp
+    ${BRAMWELTON_DIR}/tests/education/EducationPageTest.cpp)
