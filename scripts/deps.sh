@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="juce-modules-source build-essential cmake ninja-build pkg-config \
 libgtest-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev \
-xvfb xauth python3 python3-mido openttd-openmsx"
+xvfb xauth python3 python3-mido openttd-openmsx abcmidi"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,20 +1,19 @@
 #include "education/SongTable.h"
 
-#if __has_include("education/SongTableData.h")
 #include "education/SongTableData.h"
-#define BRAMWELTON_HAS_SONGS 1
-static_assert (songtable::kSongCount == kSongTableSize, "one song for every lesson");
-#endif
+
+#include <algorithm>
+
+static_assert (songtable::kSongCount <= kSongTableSize, "more songs than lessons");
 
 const std::array<SongTableSlot, kSongTableSize>& SongTable()
 {
     static const auto table = []
     {
+        // A slot without a song stays empty: its lesson imports nothing.
         std::array<SongTableSlot, kSongTableSize> t {};
-#ifdef BRAMWELTON_HAS_SONGS
-        for (int i = 0; i < kSongTableSize; ++i)
+        for (int i = 0; i < std::min (songtable::kSongCount, kSongTableSize); ++i)
             t[(size_t) i] = { *songtable::kSongTableData[i].data, songtable::kSongTableData[i].size };
-#endif
         return t;
     }();
     return table;
