@@ -97,7 +97,10 @@ eduwindow::eduwindow()
     songRecorder.setName ("eduwindowscore");
     songRecorder.setPage (this);
     songRecorder.setScore (score, score);
+    // It spans the page below the button row's middle: only the score in it takes the mouse.
+    songRecorder.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (songRecorder);
+    songRecorder.toBack();
 
     scoreCoverBtn.addListener (this);
     addChildComponent (scoreCoverBtn);

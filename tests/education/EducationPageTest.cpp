@@ -443,3 +443,18 @@ TEST_F (EducationPage, ALessonPlayedAlongOnThePianoEndsWithItsScore)
     EXPECT_EQ (page->scoreLabel().getText(), "100");
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
 }
+
+TEST_F (EducationPage, EveryControlTakesItsOwnClicks)
+{
+    // The score's recorder spans the page from the middle of the button row down.
+    for (juce::Button* b : { &page->playButton(), &page->stopButton(), &page->lessonButton(), &page->leftHandButton(),
+                             &page->rightHandButton(), &page->metronomeButton(), &page->homeButton() })
+    {
+        const auto r = b->getBounds();
+        for (auto p : { r.getCentre(), juce::Point<int> (r.getX() + 2, r.getBottom() - 2), juce::Point<int> (r.getRight() - 2, r.getY() + 2) })
+            EXPECT_EQ (page->getComponentAt (p), b) << b->getBounds().toString() << " at " << p.toString();
+    }
+    const auto scoreArea = page->scoreView().getScreenBounds().getCentre() - page->getScreenPosition();
+    EXPECT_TRUE (page->scoreView().isParentOf (page->getComponentAt (scoreArea)) || page->getComponentAt (scoreArea) == &page->scoreView())
+        << "the score still scrolls";
+}
