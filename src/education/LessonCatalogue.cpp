@@ -2,12 +2,15 @@
 
 namespace lessons
 {
-static_assert ([] {
-    int sum = 0;
-    for (auto s : kClassSizes)
-        sum += s;
-    return sum;
-}() == kLessonCount);
+static_assert (
+    []
+    {
+        int sum = 0;
+        for (auto s : kClassSizes)
+            sum += s;
+        return sum;
+    }()
+    == kLessonCount);
 
 juce::String lessonName (int lessonIndex)
 {

@@ -13,7 +13,7 @@ constexpr int kClassCount = 10;
 constexpr std::array<int32_t, kClassCount> kClassSizes { 10, 10, 10, 10, 10, 10, 10, 10, 10, 16 };
 
 juce::String lessonName (int lessonIndex); // "Demo 1" for lesson index 0
-juce::String className (int classIndex);   // "Class 1" for class index 0
+juce::String className (int classIndex); // "Class 1" for class index 0
 
 // The lesson at item of a class, or -1 when there is none.
 int lessonAt (int classIndex, int item);

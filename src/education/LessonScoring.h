@@ -2,6 +2,7 @@
 
 #include "record/ScoreRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -32,7 +32,7 @@ SongTiming readTiming (const MidiFileTrack& merged, uint16_t division, const Bar
     bool meterSeen = false;
     for (const auto& e : merged.events)
     {
-        if (e.type == MidiFileEventType::timeSignature && ! meterSeen)
+        if (e.type == MidiFileEventType::timeSignature && !meterSeen)
         {
             meterSeen = true;
             if (e.numerator >= 1 && e.numerator <= kHighestNumerator)
@@ -75,14 +75,14 @@ bool SongBuilder::addSongNote (uint8_t note, uint8_t velocity, uint8_t channel, 
     const float msf = std::round (tick * song.msPerTick); // halves away from zero
     const int barLength = song.info.msPerBeat * song.info.beatsPerBar;
     const float barf = std::trunc (msf / (float) barLength);
-    if (! (barf < (float) kMaxSongBars))
+    if (!(barf < (float) kMaxSongBars))
         return false;
 
     const auto ms = (int32_t) msf;
     const int bar = (int) barf;
     const bool noteOn = velocity != 0;
     int msInBar = ms % barLength;
-    if (msInBar == 0 && ! noteOn)
+    if (msInBar == 0 && !noteOn)
         msInBar = barLength; // a release on the bar line ends the bar before
 
     if (bar > song.lastImportedBar)
@@ -158,17 +158,17 @@ ImportedSong importSong (MidiFileReader& reader, const void* data, uint32_t size
 
     const auto merged = reader.mergeTracks();
     const auto timing = readTiming (*merged, reader.getDivision(), previous);
-    if (! timing.usable)
+    if (!timing.usable)
         return nothing;
 
     SongBuilder builder (timing.info, timing.msPerTick);
     for (const auto& e : merged->events)
     {
         const bool noteOff = e.type == MidiFileEventType::noteOff;
-        if (! noteOff && e.type != MidiFileEventType::noteOn)
+        if (!noteOff && e.type != MidiFileEventType::noteOn)
             continue;
         // Whatever the reader calls a note-off is one, whatever its velocity.
-        if (! builder.addSongNote (e.data1, noteOff ? 0 : e.data2, (uint8_t) e.channel, (float) e.tick))
+        if (!builder.addSongNote (e.data1, noteOff ? 0 : e.data2, (uint8_t) e.channel, (float) e.tick))
             break;
     }
     return builder.finish();

@@ -12,7 +12,7 @@ struct MidiFileTrack;
 // events the clock thread plays. Plain code: no window, no clock, no globals.
 namespace songimport
 {
-constexpr int kLowestKey = 21;   // the piano's 88 keys
+constexpr int kLowestKey = 21; // the piano's 88 keys
 constexpr int kHighestKey = 108;
 constexpr int kLowestTempo = 20; // what the clock can play; others keep the previous tempo
 constexpr int kHighestTempo = 280;
@@ -27,7 +27,7 @@ constexpr int kDefaultRightHandChannel = 10;
 struct SongTiming
 {
     bool usable = false; // false: the division cannot be used; nothing is imported
-    BarInfo info;        // tempo, beatsPerBar and msPerBeat set
+    BarInfo info; // tempo, beatsPerBar and msPerBeat set
     float msPerTick = 0.0f;
 };
 
@@ -43,9 +43,9 @@ struct ImportedSong
     BarInfo info;
     float msPerTick = 48.0f;
     std::vector<ScoreBar> pendingBars; // bar b is entry b; three empty spares follow the last
-    std::vector<RecordEvent> events;   // note-ons 0x9n and note-offs 0x8n in time order
+    std::vector<RecordEvent> events; // note-ons 0x9n and note-offs 0x8n in time order
     int lastImportedBar = -1;
-    int barsToReplay = 0;              // the last bar with an event, plus one; 0 for an unusable song
+    int barsToReplay = 0; // the last bar with an event, plus one; 0 for an unusable song
     int rightHandChannel = kDefaultRightHandChannel;
 };
 

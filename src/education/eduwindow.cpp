@@ -27,7 +27,7 @@ juce::Rectangle<int> area (int w, int h, double x, double y, double width, doubl
 bool isBusy (int32_t state)
 {
     return state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-           || state == RecordClock::lessonPlayback;
+        || state == RecordClock::lessonPlayback;
 }
 
 bool isPlaying (int32_t state)
@@ -51,17 +51,17 @@ eduwindow::eduwindow()
     const auto home = picture (EmbeddedResources::home_png, EmbeddedResources::home_pngSize);
     homeBtn.setImages (false, true, true, home, 1.0f, {}, home, 1.0f, juce::Colour (kText), home, 1.0f, juce::Colour (kText));
     setPictures (stopBtn, picture (EmbeddedResources::edu_stop_off_png, EmbeddedResources::edu_stop_off_pngSize),
-                 picture (EmbeddedResources::edu_stop_on_png, EmbeddedResources::edu_stop_on_pngSize));
+        picture (EmbeddedResources::edu_stop_on_png, EmbeddedResources::edu_stop_on_pngSize));
     setPictures (playBtn, picture (EmbeddedResources::edu_play_off_png, EmbeddedResources::edu_play_off_pngSize),
-                 picture (EmbeddedResources::edu_play_on_png, EmbeddedResources::edu_play_on_pngSize));
+        picture (EmbeddedResources::edu_play_on_png, EmbeddedResources::edu_play_on_pngSize));
     setPictures (leftHandBtn, picture (EmbeddedResources::hand_left_off_png, EmbeddedResources::hand_left_off_pngSize),
-                 picture (EmbeddedResources::hand_left_on_png, EmbeddedResources::hand_left_on_pngSize));
+        picture (EmbeddedResources::hand_left_on_png, EmbeddedResources::hand_left_on_pngSize));
     setPictures (rightHandBtn, picture (EmbeddedResources::hand_right_off_png, EmbeddedResources::hand_right_off_pngSize),
-                 picture (EmbeddedResources::hand_right_on_png, EmbeddedResources::hand_right_on_pngSize));
+        picture (EmbeddedResources::hand_right_on_png, EmbeddedResources::hand_right_on_pngSize));
     const auto lessonPicture = picture (EmbeddedResources::voicebuttonshow_png, EmbeddedResources::voicebuttonshow_pngSize);
     setPictures (lessonBtn, lessonPicture, lessonPicture);
     setPictures (metronomeBtn, picture (EmbeddedResources::metronome_off_png, EmbeddedResources::metronome_off_pngSize),
-                 picture (EmbeddedResources::metronome_on_png, EmbeddedResources::metronome_on_pngSize));
+        picture (EmbeddedResources::metronome_on_png, EmbeddedResources::metronome_on_pngSize));
     lessonBtn.setButtonText ("BUTTON");
     const auto cover = picture (EmbeddedResources::score_cover_png, EmbeddedResources::score_cover_pngSize);
     scoreCoverBtn.setImages (false, true, false, cover, 1.0f, {}, cover, 1.0f, {}, cover, 1.0f, {});
@@ -326,8 +326,8 @@ void eduwindow::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
     if (background != nullptr)
-        background->drawWithin (g, { 0.0f, 0.0f, (float) getWidth(), 1.0959f * (float) getHeight() },
-                                juce::RectanglePlacement::stretchToFit, 1.0f);
+        background->drawWithin (
+            g, { 0.0f, 0.0f, (float) getWidth(), 1.0959f * (float) getHeight() }, juce::RectanglePlacement::stretchToFit, 1.0f);
 }
 
 void eduwindow::rebuildChooserPanel()

@@ -45,9 +45,9 @@ public:
     void lessonChosen (int lessonIndex) override;
     void chooserClosed (const juce::String& chooserName) override;
     void playbackEnded() override { showScore(); }
-    void setRecordToggle (bool) override {}
-    void setPlayToggle (bool) override {}
-    void showBeat (int) override {}
+    void setRecordToggle (bool) override { }
+    void setPlayToggle (bool) override { }
+    void showBeat (int) override { }
 
     void showScore();
     void buttonClicked (juce::Button*) override;
@@ -62,9 +62,9 @@ public:
 
     // ---- state, read by tests
     uint8_t handSelection = 3; // bit 0 left hand sounds, bit 1 right hand
-    uint8_t loadCooldown = 0;  // seconds during which loading, PLAY and STOP are refused
-    int32_t lessonIndex = 0;   // the lesson the chooser shows
-    int32_t loadedLesson = 0;  // the lesson PLAY plays
+    uint8_t loadCooldown = 0; // seconds during which loading, PLAY and STOP are refused
+    int32_t lessonIndex = 0; // the lesson the chooser shows
+    int32_t loadedLesson = 0; // the lesson PLAY plays
     int32_t hits = 0;
     const std::array<int32_t, lessons::kClassCount> classSizes = lessons::kClassSizes;
 

@@ -17,7 +17,7 @@ template <typename Condition>
 bool pumpUntil (Condition condition, int timeoutMs = 5000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
@@ -29,8 +29,15 @@ bool pumpUntil (Condition condition, int timeoutMs = 5000)
 // Two right-hand notes on channel 10 and one left-hand note on 11; 4/4 at 120.
 Bytes shortSong()
 {
-    return SongFile().meter (4).tempo (120)
-        .on (72, 0, 10).on (48, 0, 11).off (72, 47, 10).on (74, 48, 10).off (48, 95, 11).off (74, 95, 10)
+    return SongFile()
+        .meter (4)
+        .tempo (120)
+        .on (72, 0, 10)
+        .on (48, 0, 11)
+        .off (72, 47, 10)
+        .on (74, 48, 10)
+        .off (48, 95, 11)
+        .off (74, 95, 10)
         .bytes();
 }
 
@@ -64,7 +71,7 @@ protected:
         resetSharedPianoState();
     }
 
-    virtual void configure (PianoPorts&) {}
+    virtual void configure (PianoPorts&) { }
 
     SimulatedPiano& piano() { return ports->piano; }
     std::vector<std::string> sent()
@@ -82,7 +89,7 @@ protected:
     {
         song = shortSong();
         page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
-        ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); }));
+        ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
         page->loadCooldown = 0;
     }
 
@@ -237,7 +244,7 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
         int state;
         bool busy;
     } const cases[] = { { RecordClock::countIn, true }, { RecordClock::recording, true }, { RecordClock::playback, true },
-                        { RecordClock::lessonPlayback, true }, { RecordClock::playbackFinished, false }, { RecordClock::idle, false } };
+        { RecordClock::lessonPlayback, true }, { RecordClock::playbackFinished, false }, { RecordClock::idle, false } };
     for (const auto& c : cases)
     {
         recordClock.state = c.state;
@@ -269,7 +276,7 @@ TEST_F (EducationPage, TheOverlayCoversThePageOnceThePianoIsLost)
     EXPECT_TRUE (page->notConnectedOverlay().isVisible());
     const auto h = page->getHeight(); // 725 in a window of 800
     EXPECT_EQ (page->notConnectedOverlay().getBounds(),
-               juce::Rectangle<int> (0, juce::roundToInt (0.0959 * h), 1080, juce::roundToInt (0.9041 * h)))
+        juce::Rectangle<int> (0, juce::roundToInt (0.0959 * h), 1080, juce::roundToInt (0.9041 * h)))
         << "below the title strip";
     page->buttonClicked (&page->notConnectedOverlay());
     EXPECT_EQ (boxes, (juce::StringArray { "Please connect the Piano." }));
@@ -361,11 +368,18 @@ TEST_F (EducationPage, StopShowsTheScoreAndSilencesThePiano)
 
 TEST_F (EducationPage, ALateDeliveredNoteScoresWhereItWasPlayed)
 {
-    song = SongFile().meter (4).tempo (120)
-               .on (72, 0, 10).off (72, 47, 10).on (74, 48, 10).off (74, 95, 10).on (76, 480, 10).off (76, 527, 10)
+    song = SongFile()
+               .meter (4)
+               .tempo (120)
+               .on (72, 0, 10)
+               .off (72, 47, 10)
+               .on (74, 48, 10)
+               .off (74, 95, 10)
+               .on (76, 480, 10)
+               .off (76, 527, 10)
                .bytes();
     page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
-    ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
     page->loadCooldown = 0;
     HandClock clock (main->midiLink());
     playHeld (clock);
@@ -384,9 +398,9 @@ TEST_F (EducationPage, TheSongsEndShowsTheScoreNotTheOtherRecorders)
     // The record page's recorder, with its own timer running.
     struct Page final : RecorderPage
     {
-        void setRecordToggle (bool) override {}
-        void setPlayToggle (bool) override {}
-        void showBeat (int) override {}
+        void setRecordToggle (bool) override { }
+        void setPlayToggle (bool) override { }
+        void showBeat (int) override { }
         void playbackEnded() override { ++ended; }
         int ended = 0;
     } recordPage;
@@ -421,24 +435,34 @@ TEST_F (EducationPage, TheMetronomeSwitchIsSharedWithTheRecordPage)
 TEST_F (EducationPage, ALessonPlayedAlongOnThePianoEndsWithItsScore)
 {
     // The real clock thread; the player echoes every note-on the piano plays.
-    song = SongFile().meter (2).tempo (240)
-               .on (60, 0, 10).off (60, 23, 10).on (64, 24, 10).off (64, 47, 10)
-               .on (48, 48, 11).off (48, 71, 11).on (67, 72, 10).off (67, 95, 10)
+    song = SongFile()
+               .meter (2)
+               .tempo (240)
+               .on (60, 0, 10)
+               .off (60, 23, 10)
+               .on (64, 24, 10)
+               .off (64, 47, 10)
+               .on (48, 48, 11)
+               .off (48, 71, 11)
+               .on (67, 72, 10)
+               .off (67, 95, 10)
                .bytes();
     page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
-    ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); }));
+    ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
     page->loadCooldown = 0;
     click (page->playButton());
 
     size_t echoed = 0;
-    const bool ended = pumpUntil ([&]
-    {
-        const auto got = piano().received();
-        for (; echoed < got.size(); ++echoed)
-            if (got[echoed].size() == 3 && got[echoed][0] == 0x90 && got[echoed][2] > 0)
-                playerPresses (got[echoed][1]);
-        return page->scoreLabel().isVisible();
-    }, 10000);
+    const bool ended = pumpUntil (
+        [&]
+        {
+            const auto got = piano().received();
+            for (; echoed < got.size(); ++echoed)
+                if (got[echoed].size() == 3 && got[echoed][0] == 0x90 && got[echoed][2] > 0)
+                    playerPresses (got[echoed][1]);
+            return page->scoreLabel().isVisible();
+        },
+        10000);
     ASSERT_TRUE (ended);
     EXPECT_EQ (page->scoreLabel().getText(), "100");
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
@@ -448,10 +472,11 @@ TEST_F (EducationPage, EveryControlTakesItsOwnClicks)
 {
     // The score's recorder spans the page from the middle of the button row down.
     for (juce::Button* b : { &page->playButton(), &page->stopButton(), &page->lessonButton(), &page->leftHandButton(),
-                             &page->rightHandButton(), &page->metronomeButton(), &page->homeButton() })
+             &page->rightHandButton(), &page->metronomeButton(), &page->homeButton() })
     {
         const auto r = b->getBounds();
-        for (auto p : { r.getCentre(), juce::Point<int> (r.getX() + 2, r.getBottom() - 2), juce::Point<int> (r.getRight() - 2, r.getY() + 2) })
+        for (auto p :
+            { r.getCentre(), juce::Point<int> (r.getX() + 2, r.getBottom() - 2), juce::Point<int> (r.getRight() - 2, r.getY() + 2) })
             EXPECT_EQ (page->getComponentAt (p), b) << b->getBounds().toString() << " at " << p.toString();
     }
     const auto scoreArea = page->scoreView().getScreenBounds().getCentre() - page->getScreenPosition();

@@ -13,7 +13,7 @@ namespace edutest
 // the tick it came in; sends go on to the link as the thread's would.
 struct HandClock final : TickSinks
 {
-    explicit HandClock (MidiInOut& l) : link (l) {}
+    explicit HandClock (MidiInOut& l) : link (l) { }
     bool hasLink() const override { return true; }
     void send (uint8_t status, uint8_t data1, uint8_t data2) override
     {

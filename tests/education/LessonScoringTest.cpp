@@ -1,5 +1,5 @@
-#include "education/LessonCatalogue.h"
 #include "education/LessonScoring.h"
+#include "education/LessonCatalogue.h"
 #include "education/SongFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,32 +40,32 @@ TEST (LessonScoring, APlayedNoteScoresAgainstTheNearestFreeNoteOnOfItsKeyWithinA
 {
     const MatchCase cases[] = {
         { "999 ms before a later note-on", Events().on (67, 0).off (67, 900).on (62, 1500).on (60, 1999), { { 60, 1000, 2 } },
-          "90@0 43 50 80@900 43 00 90@1500 3E 50 90@1999 3C 50m" },
+            "90@0 43 50 80@900 43 00 90@1500 3E 50 90@1999 3C 50m" },
         { "1000 ms before it", Events().on (67, 0).off (67, 900).on (62, 1500).on (60, 2000), { { 60, 1000, 2 } },
-          "90@0 43 50 80@900 43 00 90@1500 3E 50 90@2000 3C 50" },
+            "90@0 43 50 80@900 43 00 90@1500 3E 50 90@2000 3C 50" },
         { "the next event to be played, however far ahead", Events().on (67, 0).off (67, 100).on (60, 5000), { { 60, 200, 2 } },
-          "90@0 43 50 80@100 43 00 90@5000 3C 50m" },
+            "90@0 43 50 80@100 43 00 90@5000 3C 50m" },
         { "999 ms after an unscored note-on", Events().on (72, 0).on (60, 100).off (60, 300).off (72, 400).on (64, 5000),
-          { { 60, 1099, 4 } }, "90@0 48 50 90@100 3C 50m 80@300 3C 00 80@400 48 00 90@5000 40 50" },
+            { { 60, 1099, 4 } }, "90@0 48 50 90@100 3C 50m 80@300 3C 00 80@400 48 00 90@5000 40 50" },
         { "1000 ms after it", Events().on (72, 0).on (60, 100).off (60, 300).off (72, 400).on (64, 5000), { { 60, 1100, 4 } },
-          "90@0 48 50 90@100 3C 50 80@300 3C 00 80@400 48 00 90@5000 40 50" },
-        { "two quick presses on one note-on score once", Events().on (60, 0).off (60, 400).on (62, 3000),
-          { { 60, 50, 1 }, { 60, 80, 1 } }, "90@0 3C 50m 80@400 3C 00 90@3000 3E 50" },
+            "90@0 48 50 90@100 3C 50 80@300 3C 00 80@400 48 00 90@5000 40 50" },
+        { "two quick presses on one note-on score once", Events().on (60, 0).off (60, 400).on (62, 3000), { { 60, 50, 1 }, { 60, 80, 1 } },
+            "90@0 3C 50m 80@400 3C 00 90@3000 3E 50" },
         { "the second press takes a later note-on of its key", Events().on (60, 0).off (60, 200).on (60, 600).off (60, 800).on (62, 3000),
-          { { 60, 50, 1 }, { 60, 80, 1 } }, "90@0 3C 50m 80@200 3C 00 90@600 3C 50m 80@800 3C 00 90@3000 3E 50" },
+            { { 60, 50, 1 }, { 60, 80, 1 } }, "90@0 3C 50m 80@200 3C 00 90@600 3C 50m 80@800 3C 00 90@3000 3E 50" },
         { "another key does not score", Events().on (60, 0).off (60, 400).on (62, 500), { { 61, 100, 1 } },
-          "90@0 3C 50 80@400 3C 00 90@500 3E 50" },
+            "90@0 3C 50 80@400 3C 00 90@500 3E 50" },
         { "a press in the count-in bar scores the song's first second", Events().on (60, 0).off (60, 400).on (64, 800).off (64, 1200),
-          { { 64, 0, 0 } }, "90@0 3C 50 80@400 3C 00 90@800 40 50m 80@1200 40 00" },
+            { { 64, 0, 0 } }, "90@0 3C 50 80@400 3C 00 90@800 40 50m 80@1200 40 00" },
         { "nothing scores once the song has been played", Events().on (60, 0).off (60, 500), { { 60, 400, 2 } },
-          "90@0 3C 50 80@500 3C 00" },
+            "90@0 3C 50 80@500 3C 00" },
         { "nothing scores in an empty song", Events(), { { 60, 0, 0 } }, "" },
         // The link stamps a note with the clock as it arrives; a message thread
         // that delivers it late must not move it out of its window.
         { "stamped when played", Events().on (60, 0).off (60, 400).on (62, 2000), { { 60, 900, 2 } },
-          "90@0 3C 50m 80@400 3C 00 90@2000 3E 50" },
+            "90@0 3C 50m 80@400 3C 00 90@2000 3E 50" },
         { "the clock at a late delivery", Events().on (60, 0).off (60, 400).on (62, 2000), { { 60, 1100, 2 } },
-          "90@0 3C 50 80@400 3C 00 90@2000 3E 50" },
+            "90@0 3C 50 80@400 3C 00 90@2000 3E 50" },
     };
 
     for (const auto& c : cases)

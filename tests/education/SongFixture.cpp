@@ -106,8 +106,8 @@ std::string describeEvents (const std::vector<RecordEvent>& events)
     for (const auto& e : events)
     {
         char text[32];
-        std::snprintf (text, sizeof (text), "%s%02X@%d %02X %02X%s", s.empty() ? "" : " ", e.status, e.timeMs, e.data1, e.data2,
-                       e.matched ? "m" : "");
+        std::snprintf (
+            text, sizeof (text), "%s%02X@%d %02X %02X%s", s.empty() ? "" : " ", e.status, e.timeMs, e.data1, e.data2, e.matched ? "m" : "");
         s += text;
     }
     return s;

@@ -16,13 +16,13 @@ namespace edutest
 class SongFile
 {
 public:
-    explicit SongFile (int division = 48) : division (division) {}
+    explicit SongFile (int division = 48) : division (division) { }
 
     SongFile& meter (int numerator, int denominatorPower = 2, uint32_t tick = 0);
     SongFile& tempo (int bpm, uint32_t tick = 0) { return tempoMicros (bpm > 0 ? 60000000 / bpm : 0, tick); }
     SongFile& tempoMicros (uint32_t micros, uint32_t tick = 0);
     SongFile& on (int key, uint32_t tick, int channel = 10, int velocity = 80);
-    SongFile& off (int key, uint32_t tick, int channel = 10);        // 9n kk 00
+    SongFile& off (int key, uint32_t tick, int channel = 10); // 9n kk 00
     SongFile& off8 (int key, uint32_t tick, int channel, int velocity); // 8n kk vv
     SongFile& raw (uint32_t tick, const Bytes& message);
 
@@ -35,7 +35,10 @@ private:
 };
 
 // The conventional start of a lesson: 4/4 at 120 BPM.
-inline SongFile fourFour120() { return SongFile().meter (4).tempo (120); }
+inline SongFile fourFour120()
+{
+    return SongFile().meter (4).tempo (120);
+}
 
 // "k39 0-65535 c10" per note; a bar line "b1:" before each bar's notes.
 std::string describeBars (const std::vector<ScoreBar>& bars, size_t count);

@@ -1,5 +1,5 @@
-#include "education/SongFixture.h"
 #include "education/SongImport.h"
+#include "education/SongFixture.h"
 #include "rhythm/MidiFileReader.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ std::string problemWith (const ImportedSong& song)
         return "not three spare bars after the last bar";
     if (song.barsToReplay < 0 || song.barsToReplay > songimport::kMaxSongBars || song.barsToReplay > std::max (song.lastImportedBar + 1, 1))
         return "bad number of bars to replay";
-    if (! song.usable && (! song.events.empty() || song.barsToReplay != 0))
+    if (!song.usable && (!song.events.empty() || song.barsToReplay != 0))
         return "an unusable song imported something";
 
     const int barLength = info.msPerBeat * info.beatsPerBar;
@@ -54,13 +54,13 @@ std::string problemWith (const ImportedSong& song)
         const auto& bar = song.pendingBars[b];
         if (bar.handLayout != 1)
             return "bar " + std::to_string (b) + " not laid out by hand";
-        if (! bar.notes.empty() && (bar.number != b || bar.barWord != 0))
+        if (!bar.notes.empty() && (bar.number != b || bar.barWord != 0))
             return "bar " + std::to_string (b) + " not numbered";
         for (const auto& n : bar.notes)
         {
             const bool startOk = n.startMs == ScoreNote::kOpen || (n.startMs >= 0 && n.startMs < barLength);
             const bool endOk = n.endMs == ScoreNote::kOpen || (n.endMs >= 0 && n.endMs <= barLength);
-            if (n.key < 0 || n.key > 87 || ! startOk || ! endOk || n.channel > 15)
+            if (n.key < 0 || n.key > 87 || !startOk || !endOk || n.channel > 15)
                 return "bad note in bar " + std::to_string (b) + ": " + edutest::describeNote (n);
         }
     }
@@ -100,8 +100,7 @@ TEST (SongImport, TempoMeterAndMsPerTickComeFromTheFirstEventsAndStayInRange)
         { "6/8: six beats of an eighth", note (SongFile().meter (6, 3).tempo (96)), true, 96, 6, 625, 625.0f / 48 },
         { "3/8", note (SongFile().meter (3, 3).tempo (160)), true, 160, 3, 375, 375.0f / 48 },
         { "2/4 at 150", note (SongFile().meter (2).tempo (150)), true, 150, 2, 400, 400.0f / 48 },
-        { "a second tempo at tick 8 is not read", note (SongFile().meter (4).tempo (100).tempo (120, 8)), true, 100, 4, 600,
-          600.0f / 48 },
+        { "a second tempo at tick 8 is not read", note (SongFile().meter (4).tempo (100).tempo (120, 8)), true, 100, 4, 600, 600.0f / 48 },
         { "90 BPM: ms per tick from the whole ms per beat", note (SongFile().meter (4).tempo (90)), true, 90, 4, 666, 666.0f / 48 },
         { "the tempo's integer BPM, not rounded up", note (SongFile().meter (4).tempoMicros (545455)), true, 109, 4, 550, 550.0f / 48 },
         { "division 96", note (SongFile (96).meter (4).tempo (120)), true, 120, 4, 500, 500.0f / 96 },
@@ -113,8 +112,8 @@ TEST (SongImport, TempoMeterAndMsPerTickComeFromTheFirstEventsAndStayInRange)
         { "a tempo of 0", note (SongFile().meter (4).tempoMicros (0)), true, 80, 4, 750, 750.0f / 48 },
         { "19 BPM", note (SongFile().meter (4).tempoMicros (3157895)), true, 80, 4, 750, 750.0f / 48 },
         { "300 BPM", note (SongFile().meter (4).tempo (300)), true, 80, 4, 750, 750.0f / 48 },
-        { "an invalid first tempo is not replaced by a later one", note (SongFile().meter (4).tempoMicros (0).tempo (120)), true, 80,
-          4, 750, 750.0f / 48 },
+        { "an invalid first tempo is not replaced by a later one", note (SongFile().meter (4).tempoMicros (0).tempo (120)), true, 80, 4,
+            750, 750.0f / 48 },
         // guards: the previous meter (3) stands
         { "no time signature", note (SongFile().tempo (120)), true, 120, 3, 500, 500.0f / 48 },
         { "numerator 0", note (SongFile().meter (0).tempo (120)), true, 120, 3, 500, 500.0f / 48 },
@@ -171,39 +170,48 @@ TEST (SongImport, NotesBecomeTimedEventsAndBarsByTheirTicks)
     // 4/4 at 120: 10.4166 ms per tick, bars of 2000 ms (192 ticks).
     const PlacementCase cases[] = {
         { "tick 1 is 10 ms, tick 48 is 500 ms", fourFour120().on (60, 1).off (60, 48).bytes(), "9A@10 3C 50 8A@500 3C 00",
-          "b0: k39 10-500 c10", 1, 10 },
+            "b0: k39 10-500 c10", 1, 10 },
         { "a release on the bar line leaves a fragment in the next bar", fourFour120().on (60, 0).off (60, 192).bytes(),
-          "9A@0 3C 50 8A@2000 3C 00", "b0: k39 0-65535 c10 b1: k39 65535-0 c10", 2, 10 },
+            "9A@0 3C 50 8A@2000 3C 00", "b0: k39 0-65535 c10 b1: k39 65535-0 c10", 2, 10 },
         { "a release one tick before the bar line stays in its bar", fourFour120().on (60, 0).off (60, 191).bytes(),
-          "9A@0 3C 50 8A@1990 3C 00", "b0: k39 0-1990 c10", 1, 10 },
+            "9A@0 3C 50 8A@1990 3C 00", "b0: k39 0-1990 c10", 1, 10 },
         { "0x8n with velocity 64 is a release", fourFour120().on (60, 0).off8 (60, 47, 10, 64).bytes(), "9A@0 3C 50 8A@490 3C 00",
-          "b0: k39 0-490 c10", 1, 10 },
+            "b0: k39 0-490 c10", 1, 10 },
         { "a note held into the next bar", fourFour120().on (60, 96).off (60, 240).bytes(), "9A@1000 3C 50 8A@2500 3C 00",
-          "b0: k39 1000-65535 c10 b1: k39 65535-500 c10", 2, 10 },
-        { "a held note released in a bar with notes of its own", fourFour120().on (60, 96, 11).on (64, 192).off (60, 216, 11).off (64, 239).bytes(),
-          "9B@1000 3C 50 9A@2000 40 50 8B@2250 3C 00 8A@2490 40 00",
-          "b0: k39 1000-65535 c11 b1: k43 0-490 c10 k39 65535-250 c11", 2, 11 },
+            "b0: k39 1000-65535 c10 b1: k39 65535-500 c10", 2, 10 },
+        { "a held note released in a bar with notes of its own",
+            fourFour120().on (60, 96, 11).on (64, 192).off (60, 216, 11).off (64, 239).bytes(),
+            "9B@1000 3C 50 9A@2000 40 50 8B@2250 3C 00 8A@2490 40 00", "b0: k39 1000-65535 c11 b1: k43 0-490 c10 k39 65535-250 c11", 2,
+            11 },
         { "a repeated key closes the note still held", fourFour120().on (60, 0).off (60, 24).on (60, 24).off (60, 47).bytes(),
-          "9A@0 3C 50 8A@250 3C 00 9A@250 3C 50 8A@490 3C 00", "b0: k39 0-250 c10 k39 250-490 c10", 1, 10 },
-        { "the right hand is the first note's channel", fourFour120().on (48, 0, 11).on (60, 0, 10).off (48, 47, 11).off (60, 47, 10).bytes(),
-          "9B@0 30 50 9A@0 3C 50 8B@490 30 00 8A@490 3C 00", "b0: k27 0-490 c11 k39 0-490 c10", 1, 11 },
+            "9A@0 3C 50 8A@250 3C 00 9A@250 3C 50 8A@490 3C 00", "b0: k39 0-250 c10 k39 250-490 c10", 1, 10 },
+        { "the right hand is the first note's channel",
+            fourFour120().on (48, 0, 11).on (60, 0, 10).off (48, 47, 11).off (60, 47, 10).bytes(),
+            "9B@0 30 50 9A@0 3C 50 8B@490 30 00 8A@490 3C 00", "b0: k27 0-490 c11 k39 0-490 c10", 1, 11 },
         { "with no note in bar 0 the right hand is channel 10", fourFour120().on (60, 192, 11).off (60, 239, 11).bytes(),
-          "9B@2000 3C 50 8B@2490 3C 00", "b0: b1: k39 0-490 c11", 2, 10 },
+            "9B@2000 3C 50 8B@2490 3C 00", "b0: b1: k39 0-490 c11", 2, 10 },
         { "empty bars between notes", fourFour120().on (60, 0).off (60, 47).on (62, 576).off (62, 623).bytes(),
-          "9A@0 3C 50 8A@490 3C 00 9A@6000 3E 50 8A@6490 3E 00", "b0: k39 0-490 c10 b1: b2: b3: k41 0-490 c10", 4, 10 },
+            "9A@0 3C 50 8A@490 3C 00 9A@6000 3E 50 8A@6490 3E 00", "b0: k39 0-490 c10 b1: b2: b3: k41 0-490 c10", 4, 10 },
         { "a release alone in bar 0 starts at 0", fourFour120().off (60, 10).on (62, 20).off (62, 47).bytes(),
-          "8A@104 3C 00 9A@208 3E 50 8A@490 3E 00", "b0: k39 0-104 c10 k41 208-490 c10", 1, 10 },
-        { "keys off the piano are skipped", fourFour120().on (20, 0).on (21, 0).on (108, 0).on (109, 0).off (20, 47).off (21, 47).off (108, 47).off (109, 47).bytes(),
-          "9A@0 15 50 9A@0 6C 50 8A@490 15 00 8A@490 6C 00", "b0: k0 0-490 c10 k87 0-490 c10", 1, 10 },
+            "8A@104 3C 00 9A@208 3E 50 8A@490 3E 00", "b0: k39 0-104 c10 k41 208-490 c10", 1, 10 },
+        { "keys off the piano are skipped",
+            fourFour120().on (20, 0).on (21, 0).on (108, 0).on (109, 0).off (20, 47).off (21, 47).off (108, 47).off (109, 47).bytes(),
+            "9A@0 15 50 9A@0 6C 50 8A@490 15 00 8A@490 6C 00", "b0: k0 0-490 c10 k87 0-490 c10", 1, 10 },
         { "events past the last bar the score takes end the song",
-          fourFour120().on (60, 0).off (60, 47).on (62, 192u * songimport::kMaxSongBars).off (62, 192u * songimport::kMaxSongBars + 47).bytes(),
-          "9A@0 3C 50 8A@490 3C 00", "b0: k39 0-490 c10", 1, 10 },
-        { "the last bar the score takes", fourFour120().on (60, 192u * (songimport::kMaxSongBars - 1)).bytes(),
-          "9A@798000 3C 50", "", songimport::kMaxSongBars, 10 },
+            fourFour120()
+                .on (60, 0)
+                .off (60, 47)
+                .on (62, 192u * songimport::kMaxSongBars)
+                .off (62, 192u * songimport::kMaxSongBars + 47)
+                .bytes(),
+            "9A@0 3C 50 8A@490 3C 00", "b0: k39 0-490 c10", 1, 10 },
+        { "the last bar the score takes", fourFour120().on (60, 192u * (songimport::kMaxSongBars - 1)).bytes(), "9A@798000 3C 50", "",
+            songimport::kMaxSongBars, 10 },
         { "an enormous delta time", fourFour120().on (60, 0).off (60, 47).on (62, 0xFFFFFFF).bytes(), "9A@0 3C 50 8A@490 3C 00",
-          "b0: k39 0-490 c10", 1, 10 },
-        { "other channel messages are not song events", fourFour120().raw (0, hex ("B0 07 64")).raw (0, hex ("C0 05")).on (60, 0).off (60, 47).bytes(),
-          "9A@0 3C 50 8A@490 3C 00", "b0: k39 0-490 c10", 1, 10 },
+            "b0: k39 0-490 c10", 1, 10 },
+        { "other channel messages are not song events",
+            fourFour120().raw (0, hex ("B0 07 64")).raw (0, hex ("C0 05")).on (60, 0).off (60, 47).bytes(), "9A@0 3C 50 8A@490 3C 00",
+            "b0: k39 0-490 c10", 1, 10 },
         { "no notes at all", fourFour120().bytes(), "", "b0:", 1, 10 },
     };
 
@@ -259,7 +267,7 @@ TEST (SongImport, TruncatedAndMutatedSongsImportSafely)
     };
 
     for (size_t n = 0; n < good.size(); ++n)
-        if (! check (Bytes (good.begin(), good.begin() + (long) n), "prefix of " + std::to_string (n)))
+        if (!check (Bytes (good.begin(), good.begin() + (long) n), "prefix of " + std::to_string (n)))
             break;
 
     const auto seed = std::random_device {}();
@@ -274,12 +282,18 @@ TEST (SongImport, TruncatedAndMutatedSongsImportSafely)
             const auto at = random() % bytes.size();
             switch (random() % 3)
             {
-                case 0: bytes[at] = (uint8_t) random(); break;
-                case 1: bytes[at] ^= (uint8_t) (1u << (random() % 8)); break;
-                default: bytes[at] = (uint8_t) (random() % 2 ? 0xFF : 0x00); break;
+                case 0:
+                    bytes[at] = (uint8_t) random();
+                    break;
+                case 1:
+                    bytes[at] ^= (uint8_t) (1u << (random() % 8));
+                    break;
+                default:
+                    bytes[at] = (uint8_t) (random() % 2 ? 0xFF : 0x00);
+                    break;
             }
         }
-        if (! check (bytes, "mutation round " + std::to_string (round) + " of seed " + std::to_string (seed)))
+        if (!check (bytes, "mutation round " + std::to_string (round) + " of seed " + std::to_string (seed)))
             break;
     }
 }

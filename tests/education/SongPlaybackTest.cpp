@@ -57,10 +57,15 @@ protected:
 TEST_F (SongPlayback, AnImportedSongReplaysIntoTheScoreQuantised)
 {
     // 3/4 at 100 BPM: bars of 1800 ms, 144 ticks.
-    load (SongFile().meter (3).tempo (100)
-              .on (64, 0, 11).on (48, 0, 10).off (48, 143, 10)     // the left hand on channel 10, held to the bar's end
-              .off (64, 144, 11)                                   // released on the bar line
-              .on (67, 144, 11).off (67, 144 * 3 + 24, 11)         // held through bar 2
+    load (SongFile()
+              .meter (3)
+              .tempo (100)
+              .on (64, 0, 11)
+              .on (48, 0, 10)
+              .off (48, 143, 10) // the left hand on channel 10, held to the bar's end
+              .off (64, 144, 11) // released on the bar line
+              .on (67, 144, 11)
+              .off (67, 144 * 3 + 24, 11) // held through bar 2
               .bytes());
 
     EXPECT_EQ (recorder->barInfo().tempo, 100);
@@ -77,10 +82,10 @@ TEST_F (SongPlayback, AnImportedSongReplaysIntoTheScoreQuantised)
     replay();
     const auto bars = recorder->copyBars();
     EXPECT_EQ (describeBars (bars, 4),
-               "b0: k43 0-1800 c11 t3 k27 0-1800 c10"
-               " b1: k46 0-1800 c11 t3"
-               " b2: k46 0-1800 c11 t3"
-               " b3: k46 0-300 c11 t2")
+        "b0: k43 0-1800 c11 t3 k27 0-1800 c10"
+        " b1: k46 0-1800 c11 t3"
+        " b2: k46 0-1800 c11 t3"
+        " b3: k46 0-300 c11 t2")
         << "a release on the bar line leaves no fragment; a note held through bar 2 continues into it";
     for (size_t b = 0; b < 4; ++b)
         EXPECT_EQ (bars[b].handLayout, 1) << "a song's notes go to the staves by hand";
@@ -128,8 +133,8 @@ TEST_F (SongPlayback, ACountInBarWithClicksThenEveryEventOnChannelOneAtItsTime)
     clock.out.clear();
     tick (clock, 2000);
     EXPECT_EQ (recordClock.state.load(), RecordClock::playbackFinished);
-    EXPECT_EQ (clock.out, (std::vector<std::string> { "2000 90 48 50", "2000 90 30 50", "2490 80 48 00", "2500 90 4A 50",
-                                                       "2990 80 4A 00", "2990 80 30 00" }))
+    EXPECT_EQ (clock.out,
+        (std::vector<std::string> { "2000 90 48 50", "2000 90 30 50", "2490 80 48 00", "2500 90 4A 50", "2990 80 4A 00", "2990 80 30 00" }))
         << "events of one time go out together in list order; no clicks with the metronome off";
     EXPECT_EQ (sent(), (std::vector<std::string> { "90 48 50", "90 30 50", "80 48 00", "90 4A 50", "80 4A 00", "80 30 00" }))
         << "the piano gets them byte for byte";
@@ -145,9 +150,14 @@ TEST_F (SongPlayback, ACountInBarWithClicksThenEveryEventOnChannelOneAtItsTime)
 TEST_F (SongPlayback, AMutedHandReleasesWhatItHoldsAndSendsNothingMore)
 {
     load (fourFour120()
-              .on (72, 0, 10).on (48, 0, 11).on (52, 0, 11)
-              .off (72, 47, 10).on (74, 48, 10).off (74, 95, 10)
-              .off (48, 191, 11).off (52, 191, 11)
+              .on (72, 0, 10)
+              .on (48, 0, 11)
+              .on (52, 0, 11)
+              .off (72, 47, 10)
+              .on (74, 48, 10)
+              .off (74, 95, 10)
+              .off (48, 191, 11)
+              .off (52, 191, 11)
               .bytes());
     replay();
     recordMetronomeOn = 0;

@@ -7,3 +7,5 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/SongFixture.cpp
     ${BRAMWELTON_DIR}/tests/education/EducationPageTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/education/LessonSongImportTest.cpp)
