@@ -2,7 +2,7 @@
 
 #include "record/ScoreRecords.h"
 
-#include <cassert>
+#include <stdexcept>
 #include <cstdio>
 
 namespace edutest
@@ -32,7 +32,8 @@ void put32 (Bytes& out, uint32_t v)
 
 SongFile& SongFile::raw (uint32_t tick, const Bytes& message)
 {
-    assert (tick >= lastTick);
+    if (tick < lastTick)
+        throw std::logic_error ("a song fixture went back in time");
     putVarLen (body, tick - lastTick);
     lastTick = tick;
     body.insert (body.end(), message.begin(), message.end());

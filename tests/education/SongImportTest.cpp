@@ -100,7 +100,7 @@ TEST (SongImport, TempoMeterAndMsPerTickComeFromTheFirstEventsAndStayInRange)
         { "6/8: six beats of an eighth", note (SongFile().meter (6, 3).tempo (96)), true, 96, 6, 625, 625.0f / 48 },
         { "3/8", note (SongFile().meter (3, 3).tempo (160)), true, 160, 3, 375, 375.0f / 48 },
         { "2/4 at 150", note (SongFile().meter (2).tempo (150)), true, 150, 2, 400, 400.0f / 48 },
-        { "a second tempo at tick 8 is not read", note (SongFile().meter (4).tempo (100).tempo (120, 8)), true, 100, 4, 600, 600.0f / 48 },
+        { "a second tempo at tick 8 is not read", SongFile().meter (4).tempo (100).on (60, 0).tempo (120, 8).off (60, 47).bytes(), true, 100, 4, 600, 600.0f / 48 },
         { "90 BPM: ms per tick from the whole ms per beat", note (SongFile().meter (4).tempo (90)), true, 90, 4, 666, 666.0f / 48 },
         { "the tempo's integer BPM, not rounded up", note (SongFile().meter (4).tempoMicros (545455)), true, 109, 4, 550, 550.0f / 48 },
         { "division 96", note (SongFile (96).meter (4).tempo (120)), true, 120, 4, 500, 500.0f / 96 },
