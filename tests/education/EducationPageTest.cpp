@@ -48,10 +48,7 @@ protected:
     {
         resetSharedPianoState();
         recordClock.state = RecordClock::idle;
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        configure (*ports);
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
+        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", makePorts());
         main = &window->content().pageContainer();
         page = dynamic_cast<eduwindow*> (main->getPage (MainWindow::educationPage));
         ASSERT_NE (page, nullptr);
@@ -71,9 +68,16 @@ protected:
         resetSharedPianoState();
     }
 
+    virtual std::unique_ptr<MidiPorts> makePorts()
+    {
+        auto p = std::make_unique<PianoPorts>();
+        pianoAtPorts = &p->piano;
+        configure (*p);
+        return p;
+    }
     virtual void configure (PianoPorts&) { }
 
-    SimulatedPiano& piano() { return ports->piano; }
+    SimulatedPiano& piano() { return *pianoAtPorts; }
     std::vector<std::string> sent()
     {
         std::vector<std::string> out;
@@ -85,9 +89,11 @@ protected:
 
     // A song of the test's own in place of the loaded lesson, with the pause
     // after loading over.
-    void loadShortSong()
+    void loadShortSong() { loadSong (shortSong()); }
+
+    void loadSong (Bytes bytes)
     {
-        song = shortSong();
+        song = std::move (bytes); // the recorder reads the bytes where they lie
         page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
         ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
         page->loadCooldown = 0;
@@ -118,12 +124,46 @@ protected:
     // The player presses a key on the piano; the link delivers it later.
     void playerPresses (int key) { piano().send ({ 0x90, (uint8_t) key, 0x40 }); }
 
-    PianoPorts* ports = nullptr;
+    SimulatedPiano* pianoAtPorts = nullptr;
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     eduwindow* page = nullptr;
     juce::StringArray boxes;
     Bytes song;
+};
+
+// A player at the piano who plays every note-on the piano gets, at once, on
+// the thread that sent it: the link stamps it there, however busy the
+// message thread is.
+class PlayAlongPorts final : public MidiPorts
+{
+public:
+    PlayAlongPorts() { ports.addPiano (piano); }
+
+    juce::Array<juce::MidiDeviceInfo> inputDevices() override { return ports.inputDevices(); }
+    juce::Array<juce::MidiDeviceInfo> outputDevices() override { return ports.outputDevices(); }
+    bool openInput (const juce::MidiDeviceInfo& d, juce::MidiInputCallback& c) override { return ports.openInput (d, c); }
+    bool openOutput (const juce::MidiDeviceInfo& d) override { return ports.openOutput (d); }
+    void send (const juce::MidiMessage& m) override
+    {
+        ports.send (m);
+        if (m.isNoteOn())
+            piano.send ({ 0x90, (uint8_t) m.getNoteNumber(), 0x40 });
+    }
+    void closeAll() override { ports.closeAll(); }
+
+    SimulatedPiano piano;
+    FakeMidiPorts ports;
+};
+
+class EducationPagePlayedAlong : public EducationPage
+{
+    std::unique_ptr<MidiPorts> makePorts() override
+    {
+        auto p = std::make_unique<PlayAlongPorts>();
+        pianoAtPorts = &p->piano;
+        return p;
+    }
 };
 
 class EducationPageOnA318KR : public EducationPage
@@ -368,19 +408,16 @@ TEST_F (EducationPage, StopShowsTheScoreAndSilencesThePiano)
 
 TEST_F (EducationPage, ALateDeliveredNoteScoresWhereItWasPlayed)
 {
-    song = SongFile()
-               .meter (4)
-               .tempo (120)
-               .on (72, 0, 10)
-               .off (72, 47, 10)
-               .on (74, 48, 10)
-               .off (74, 95, 10)
-               .on (76, 480, 10)
-               .off (76, 527, 10)
-               .bytes();
-    page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
-    ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
-    page->loadCooldown = 0;
+    loadSong (SongFile()
+                  .meter (4)
+                  .tempo (120)
+                  .on (72, 0, 10)
+                  .off (72, 47, 10)
+                  .on (74, 48, 10)
+                  .off (74, 95, 10)
+                  .on (76, 480, 10)
+                  .off (76, 527, 10)
+                  .bytes());
     HandClock clock (main->midiLink());
     playHeld (clock);
     tick (clock, 2000 - (int) clock.tick + 400);
@@ -432,39 +469,25 @@ TEST_F (EducationPage, TheMetronomeSwitchIsSharedWithTheRecordPage)
     EXPECT_TRUE (page->metronomeButton().getToggleState());
 }
 
-TEST_F (EducationPage, ALessonPlayedAlongOnThePianoEndsWithItsScore)
+TEST_F (EducationPagePlayedAlong, ALessonPlayedAlongOnThePianoEndsWithItsScore)
 {
-    // The real clock thread; the player echoes every note-on the piano plays.
-    song = SongFile()
-               .meter (2)
-               .tempo (240)
-               .on (60, 0, 10)
-               .off (60, 23, 10)
-               .on (64, 24, 10)
-               .off (64, 47, 10)
-               .on (48, 48, 11)
-               .off (48, 71, 11)
-               .on (67, 72, 10)
-               .off (67, 95, 10)
-               .bytes();
-    page->recorder().loadSongBytes (song.data(), (uint32_t) song.size());
-    ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
-    page->loadCooldown = 0;
+    // The real clock thread; the player plays every note the piano plays.
+    loadSong (SongFile()
+                  .meter (2)
+                  .tempo (240)
+                  .on (60, 0, 10)
+                  .off (60, 23, 10)
+                  .on (64, 24, 10)
+                  .off (64, 47, 10)
+                  .on (48, 48, 11)
+                  .off (48, 71, 11)
+                  .on (67, 72, 10)
+                  .off (67, 95, 10)
+                  .bytes());
     click (page->playButton());
-
-    size_t echoed = 0;
-    const bool ended = pumpUntil (
-        [&]
-        {
-            const auto got = piano().received();
-            for (; echoed < got.size(); ++echoed)
-                if (got[echoed].size() == 3 && got[echoed][0] == 0x90 && got[echoed][2] > 0)
-                    playerPresses (got[echoed][1]);
-            return page->scoreLabel().isVisible();
-        },
-        10000);
-    ASSERT_TRUE (ended);
+    ASSERT_TRUE (pumpUntil ([this] { return page->scoreLabel().isVisible(); }, 10000));
     EXPECT_EQ (page->scoreLabel().getText(), "100");
+    EXPECT_EQ (page->hits, 4);
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
 }
 
