@@ -55,6 +55,47 @@ void decodeReports (benchmark::State& state)
 }
 BENCHMARK (decodeReports);
 
+// A full queue of frames that each ask for 16,383 placeholders, read as the
+// message thread reads it: the cost of the longest one callback can take.
+void placeholderFlood (benchmark::State& state)
+{
+    resetSharedPianoState();
+    NullPorts ports;
+    MidiInOut link (ports);
+    const Bytes raw[] = { hex ("F0 MFR 32 0E 03 00 7F 7F F7"), hex ("F0 MFR 32 0E 03 00 7F 7E F7") };
+    const juce::MidiMessage frames[] = { juce::MidiMessage (raw[0].data(), (int) raw[0].size()),
+                                         juce::MidiMessage (raw[1].data(), (int) raw[1].size()) };
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (size_t i = 0; i < MidiInOut::maxPending; ++i)
+            link.handleIncomingMidiMessage (nullptr, frames[i % 2]);
+        state.ResumeTiming();
+        link.deliverPendingMessages();
+        if (pianoCatalogue.voiceNames.size() != 16382)
+            state.SkipWithError ("the frames were not read");
+    }
+    state.SetItemsProcessed (state.iterations() * (int64_t) MidiInOut::maxPending);
+    resetSharedPianoState();
+}
+BENCHMARK (placeholderFlood)->Unit (benchmark::kMillisecond);
+
+// The same frames, each made into its list at once (what every frame cost
+// before the lists were made once per batch): the figure to compare with.
+void placeholderFramesEachBuilt (benchmark::State& state)
+{
+    resetSharedPianoState();
+    NullPorts ports;
+    MidiInOut link (ports);
+    const Bytes bodies[] = { hex ("0E 03 00 7F 7F"), hex ("0E 03 00 7F 7E") };
+    for (auto _ : state)
+        for (size_t i = 0; i < MidiInOut::maxPending; ++i)
+            link.parseSysEx (bodies[i % 2].data(), bodies[i % 2].size());
+    state.SetItemsProcessed (state.iterations() * (int64_t) MidiInOut::maxPending);
+    resetSharedPianoState();
+}
+BENCHMARK (placeholderFramesEachBuilt)->Unit (benchmark::kMillisecond);
+
 // From the identity request to sending enabled, with a piano that answers at once.
 void wholeCatalogue (benchmark::State& state)
 {

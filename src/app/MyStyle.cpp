@@ -30,13 +30,14 @@ ValueDots rotaryValueDots (double position) noexcept
 
 float dotAlpha (bool hovered, bool enabled) noexcept
 {
-    return enabled && ! hovered ? 0.7f : 1.0f;
+    return enabled && !hovered ? 0.7f : 1.0f;
 }
 } // namespace mystyle
 
 juce::Typeface::Ptr MyStyle::programTypeface()
 {
-    return juce::Typeface::createSystemTypefaceFor (EmbeddedResources::DejaVuSansBold_ttf, (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
+    return juce::Typeface::createSystemTypefaceFor (
+        EmbeddedResources::DejaVuSansBold_ttf, (size_t) EmbeddedResources::DejaVuSansBold_ttfSize);
 }
 
 MyStyle::MyStyle() : typeface (programTypeface())
@@ -54,8 +55,8 @@ juce::Typeface::Ptr MyStyle::getTypefaceForFont (const juce::Font&)
 }
 
 //==============================================================================
-void MyStyle::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool vertical,
-                             int thumbStart, int thumbSize, bool over, bool down)
+void MyStyle::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool vertical, int thumbStart,
+    int thumbSize, bool over, bool down)
 {
     g.setColour (juce::Colour (scrollBarGround));
     g.fillRect (x, y, width, height);
@@ -65,18 +66,18 @@ void MyStyle::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int
 void MyStyle::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted, bool down)
 {
     const float corner = 6.0f;
-    const juce::Rectangle<float> bounds (0.5f, 0.5f, (float) juce::jmax (0, button.getWidth() - 1),
-                                         (float) juce::jmax (0, button.getHeight() - 1));
+    const juce::Rectangle<float> bounds (
+        0.5f, 0.5f, (float) juce::jmax (0, button.getWidth() - 1), (float) juce::jmax (0, button.getHeight() - 1));
 
-    g.setColour (mystyle::buttonFill ({ button.getName(), button.isMouseOverOrDragging(), button.isEnabled(),
-                                        button.getToggleState(), down, highlighted }));
+    g.setColour (mystyle::buttonFill (
+        { button.getName(), button.isMouseOverOrDragging(), button.isEnabled(), button.getToggleState(), down, highlighted }));
 
     const bool left = button.isConnectedOnLeft(), right = button.isConnectedOnRight();
     const bool top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
     juce::Path shape;
     if (left || right || top || bottom)
-        shape.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner, corner,
-                                   ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
+        shape.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner, corner, !(left || top),
+            !(right || top), !(left || bottom), !(right || bottom));
     else
         shape.addRoundedRectangle (bounds, corner);
 
@@ -86,8 +87,8 @@ void MyStyle::drawButtonBackground (juce::Graphics& g, juce::Button& button, con
 }
 
 void MyStyle::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file, const juce::String& filename,
-                                  juce::Image* icon, const juce::String& size, const juce::String& time, bool isDirectory,
-                                  bool selected, int index, juce::DirectoryContentsDisplayComponent& list)
+    juce::Image* icon, const juce::String& size, const juce::String& time, bool isDirectory, bool selected, int index,
+    juce::DirectoryContentsDisplayComponent& list)
 {
     setColour (juce::AlertWindow::textColourId, juce::Colour (accent));
     setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour (accent));
@@ -97,19 +98,50 @@ void MyStyle::drawFileBrowserRow (juce::Graphics& g, int width, int height, cons
 
 //==============================================================================
 juce::AlertWindow* MyStyle::createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
-                                               const juce::String& button2, const juce::String& button3,
-                                               juce::MessageBoxIconType iconType, int numButtons, juce::Component* associated)
+    const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+    juce::Component* associated)
 {
-    // JUCE's own: the buttons with their keys, then 50 px larger with the
-    // buttons moved to match.
-    auto* window = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associated);
+    auto* window = new juce::AlertWindow (title, message, iconType, associated);
+    // Before the buttons: each one lays the message out again in this colour.
     window->setColour (juce::AlertWindow::textColourId, juce::Colour (textGrey));
+
+    // The buttons and their keys as JUCE's own boxes have them.
+    if (numButtons == 1)
+    {
+        window->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    else
+    {
+        const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
+        juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
+        if (shortcut1 == shortcut2)
+            shortcut2 = juce::KeyPress();
+
+        if (numButtons == 2)
+        {
+            window->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
+            window->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
+        }
+        else if (numButtons == 3)
+        {
+            window->addButton (button1, 1, shortcut1);
+            window->addButton (button2, 2, shortcut2);
+            window->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+    }
+
     for (auto* child : window->getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
         {
             button->setColour (juce::TextButton::buttonColourId, juce::Colour (accent));
             button->setColour (juce::TextButton::textColourOffId, juce::Colour (white));
         }
+
+    // 50 px larger about the same centre, the buttons moved to match.
+    window->setBounds (window->getBounds().withSizeKeepingCentre (window->getWidth() + 50, window->getHeight() + 50));
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            button->setBounds (button->getBounds() + juce::Point<int> (25, 40));
     return window;
 }
 
@@ -141,8 +173,7 @@ void MyStyle::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const j
         {
             character = '!';
             icon.addTriangle ((float) iconRect.getX() + (float) iconRect.getWidth() * 0.5f, (float) iconRect.getY(),
-                              (float) iconRect.getRight(), (float) iconRect.getBottom(), (float) iconRect.getX(),
-                              (float) iconRect.getBottom());
+                (float) iconRect.getRight(), (float) iconRect.getBottom(), (float) iconRect.getX(), (float) iconRect.getBottom());
             icon = icon.createPathWithRoundedCorners (5.0f);
             colour = juce::Colour (accent);
         }
@@ -155,9 +186,8 @@ void MyStyle::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const j
 
         juce::GlyphArrangement glyph;
         glyph.addFittedText ({ juce::jlimit (0.1f, 10000.0f, (float) iconRect.getHeight() * 0.9f), juce::Font::bold },
-                             juce::String::charToString ((juce::juce_wchar) (juce::uint8) character), (float) iconRect.getX(),
-                             (float) iconRect.getY(), (float) iconRect.getWidth(), (float) iconRect.getHeight(),
-                             juce::Justification::centred, false);
+            juce::String::charToString ((juce::juce_wchar) (juce::uint8) character), (float) iconRect.getX(), (float) iconRect.getY(),
+            (float) iconRect.getWidth(), (float) iconRect.getHeight(), juce::Justification::centred, false);
         glyph.createPath (icon);
         icon.setUsingNonZeroWinding (false); // the character is cut out of the shape
         g.setColour (colour);
@@ -167,8 +197,8 @@ void MyStyle::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const j
 
     // The window's own text colour, set when it was made, wins over the one above.
     g.setColour (alert.findColour (juce::AlertWindow::textColourId));
-    const juce::Rectangle<int> textBounds (bounds.getX() + iconSpace, 30, bounds.getWidth(),
-                                           bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    const juce::Rectangle<int> textBounds (
+        bounds.getX() + iconSpace, 30, bounds.getWidth(), bounds.getHeight() - getAlertWindowButtonHeight() - 20);
     layout.draw (g, textBounds.toFloat());
 }
 
@@ -217,14 +247,15 @@ void MyStyle::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 
 //==============================================================================
 void MyStyle::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                                float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
+    float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const bool horizontal = slider.isHorizontal();
     if (slider.isBar())
     {
         g.setColour (slider.findColour (juce::Slider::trackColourId));
-        g.fillRect (horizontal ? juce::Rectangle<float> ((float) x, (float) y + 0.5f, sliderPos - (float) x, (float) height - 1.0f)
-                               : juce::Rectangle<float> ((float) x + 0.5f, sliderPos, (float) width - 1.0f, (float) y + ((float) height - sliderPos)));
+        g.fillRect (horizontal
+                ? juce::Rectangle<float> ((float) x, (float) y + 0.5f, sliderPos - (float) x, (float) height - 1.0f)
+                : juce::Rectangle<float> ((float) x + 0.5f, sliderPos, (float) width - 1.0f, (float) y + ((float) height - sliderPos)));
         setColour (juce::TextButton::buttonColourId, juce::Colour (accent));
         return;
     }
@@ -233,8 +264,8 @@ void MyStyle::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int 
     const bool threeValues = style == juce::Slider::ThreeValueVertical || style == juce::Slider::ThreeValueHorizontal;
     const float trackWidth = juce::jmin (6.0f, horizontal ? (float) height * 0.25f : (float) width * 0.25f);
 
-    const juce::Point<float> start (horizontal ? (float) x : (float) x + (float) width * 0.5f,
-                                    horizontal ? (float) y + (float) height * 0.5f : (float) (height + y));
+    const juce::Point<float> start (
+        horizontal ? (float) x : (float) x + (float) width * 0.5f, horizontal ? (float) y + (float) height * 0.5f : (float) (height + y));
     const juce::Point<float> end (horizontal ? (float) (width + x) : start.x, horizontal ? start.y : (float) y);
 
     juce::Path background;
@@ -254,7 +285,8 @@ void MyStyle::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int 
     else
     {
         minPoint = start;
-        maxPoint = { horizontal ? sliderPos : (float) x + (float) width * 0.5f, horizontal ? (float) y + (float) height * 0.5f : sliderPos };
+        maxPoint
+            = { horizontal ? sliderPos : (float) x + (float) width * 0.5f, horizontal ? (float) y + (float) height * 0.5f : sliderPos };
     }
 
     juce::Path value;
@@ -263,7 +295,7 @@ void MyStyle::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int 
     g.setColour (slider.findColour (juce::Slider::trackColourId));
     g.strokePath (value, { trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
 
-    if (! twoValues)
+    if (!twoValues)
     {
         // The thumb doubles while the mouse is on the slider.
         const bool hovered = slider.isMouseOverOrDragging() && slider.isEnabled();
@@ -278,24 +310,24 @@ void MyStyle::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int 
         const juce::Colour pointer (accent);
         if (horizontal)
         {
-            drawPointer (g, minSliderPos - sr, juce::jmax (0.0f, (float) y + (float) height * 0.5f - trackWidth * 2.0f),
-                         trackWidth * 2.0f, pointer, 2);
-            drawPointer (g, maxSliderPos - trackWidth, juce::jmin ((float) (y + height) - trackWidth * 2.0f, (float) y + (float) height * 0.5f),
-                         trackWidth * 2.0f, pointer, 4);
+            drawPointer (g, minSliderPos - sr, juce::jmax (0.0f, (float) y + (float) height * 0.5f - trackWidth * 2.0f), trackWidth * 2.0f,
+                pointer, 2);
+            drawPointer (g, maxSliderPos - trackWidth,
+                juce::jmin ((float) (y + height) - trackWidth * 2.0f, (float) y + (float) height * 0.5f), trackWidth * 2.0f, pointer, 4);
         }
         else
         {
             drawPointer (g, juce::jmax (0.0f, (float) x + (float) width * 0.5f - trackWidth * 2.0f), minSliderPos - trackWidth,
-                         trackWidth * 2.0f, pointer, 1);
+                trackWidth * 2.0f, pointer, 1);
             drawPointer (g, juce::jmin ((float) (x + width) - trackWidth * 2.0f, (float) x + (float) width * 0.5f), maxSliderPos - sr,
-                         trackWidth * 2.0f, pointer, 3);
+                trackWidth * 2.0f, pointer, 3);
         }
     }
     setColour (juce::TextButton::buttonColourId, juce::Colour (accent));
 }
 
-void MyStyle::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
-                                float endAngle, juce::Slider& slider)
+void MyStyle::drawRotarySlider (
+    juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle, float endAngle, juce::Slider& slider)
 {
     const auto area = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (10.0f);
     const float radius = juce::jmin (area.getWidth(), area.getHeight()) / 2.0f;
@@ -319,7 +351,7 @@ void MyStyle::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int 
         g.strokePath (circle, stroke);
         const float d = 2.0f * lineWidth;
         const juce::Point<float> pointer (cx + std::cos (angle - juce::MathConstants<float>::halfPi) * ring / 2.0f,
-                                          cy + std::sin (angle - juce::MathConstants<float>::halfPi) * ring / 2.0f);
+            cy + std::sin (angle - juce::MathConstants<float>::halfPi) * ring / 2.0f);
         g.setColour (slider.findColour (juce::Slider::thumbColourId));
         g.fillEllipse (juce::Rectangle<float> (d, d).withCentre (pointer));
     }
@@ -358,8 +390,8 @@ void MyStyle::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int wi
         drawLinearProgressBar (g, bar, width, height, progress, text);
 }
 
-void MyStyle::drawLinearProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
-                                     const juce::String& text)
+void MyStyle::drawLinearProgressBar (
+    juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress, const juce::String& text)
 {
     const juce::Colour track (textGrey), fill (accent);
     auto bounds = bar.getLocalBounds().toFloat();
@@ -385,8 +417,8 @@ void MyStyle::drawLinearProgressBar (juce::Graphics& g, juce::ProgressBar& bar, 
         const int offset = stripeWidth > 0 ? (int) (juce::Time::getMillisecondCounter() / 15) % stripeWidth : 0;
         juce::Path stripes;
         for (float sx = (float) -offset; sx < (float) (width + stripeWidth) && stripeWidth > 0; sx += (float) stripeWidth)
-            stripes.addQuadrilateral (sx, 0.0f, sx + (float) stripeWidth * 0.5f, 0.0f, sx, (float) height,
-                                      sx - (float) stripeWidth * 0.5f, (float) height);
+            stripes.addQuadrilateral (
+                sx, 0.0f, sx + (float) stripeWidth * 0.5f, 0.0f, sx, (float) height, sx - (float) stripeWidth * 0.5f, (float) height);
 
         juce::Image tile (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
         {
@@ -425,16 +457,16 @@ void MyStyle::drawCircularProgressBar (juce::Graphics& g, juce::ProgressBar& bar
     }
 
     juce::Path ring;
-    ring.addCentredArc (bounds.getCentreX(), bounds.getCentreY(), bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f, 0.0f,
-                        0.0f, juce::MathConstants<float>::twoPi, true);
+    ring.addCentredArc (bounds.getCentreX(), bounds.getCentreY(), bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f, 0.0f, 0.0f,
+        juce::MathConstants<float>::twoPi, true);
     g.setColour (juce::Colour (accent));
     g.strokePath (ring, juce::PathStrokeType (4.0f));
 
     juce::Path arc;
     arc.addCentredArc (bounds.getCentreX(), bounds.getCentreY(), bounds.getWidth() * 0.5f, bounds.getHeight() * 0.5f, 0.0f,
-                       juce::degreesToRadians (startDegrees), juce::degreesToRadians (endDegrees), true);
-    arc.applyTransform (juce::AffineTransform::rotation (normalised * juce::MathConstants<float>::pi * 2.25f,
-                                                         bounds.getCentreX(), bounds.getCentreY()));
+        juce::degreesToRadians (startDegrees), juce::degreesToRadians (endDegrees), true);
+    arc.applyTransform (
+        juce::AffineTransform::rotation (normalised * juce::MathConstants<float>::pi * 2.25f, bounds.getCentreX(), bounds.getCentreY()));
     g.setColour (juce::Colour (textGrey));
     g.strokePath (arc, juce::PathStrokeType (4.0f));
 

@@ -115,6 +115,7 @@ void MidiInOut::enter (LinkState next)
 
 void MidiInOut::timerCallback()
 {
+    // (A settings sync's countdown belongs here, before the skipped tick.)
     if (skipTick)
     {
         skipTick = false;
@@ -221,9 +222,12 @@ void MidiInOut::connect (const juce::String& name)
         outputs = MidiPorts::namesOf (outputDevices);
         output = lastIndexOf (outputs, name);
     }
-    // No input or no output of that name (or gone since): give up rather
-    // than pair the output with another device's input.
-    if (input < 0 || output < 0 || ! openDevices (inputDevices[input], outputDevices[output]))
+    // No input or no output of that name: give up rather than pair the
+    // output with another device's input, and leave what is open alone.
+    if (input < 0 || output < 0)
+        return;
+    // A device gone since the listing opens nothing.
+    if (! openDevices (inputDevices[input], outputDevices[output]))
     {
         giveUp();
         return;

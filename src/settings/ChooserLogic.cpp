@@ -30,7 +30,7 @@ int groupEnd (const GroupSizes& sizes, int groupCount, int g) noexcept
 
 int shownItemCount (const GroupSizes& sizes, int groupCount, int g) noexcept
 {
-    if (! juce::isPositiveAndBelow (g, usableGroupCount (groupCount)))
+    if (!juce::isPositiveAndBelow (g, usableGroupCount (groupCount)))
         return 0;
     return groupEnd (sizes, groupCount, g) - groupStart (sizes, groupCount, g);
 }
@@ -48,7 +48,7 @@ std::optional<Position> locate (const GroupSizes& sizes, int groupCount, int fla
 
 std::optional<int> flatIndex (const GroupSizes& sizes, int groupCount, Position p) noexcept
 {
-    if (! juce::isPositiveAndBelow (p.item, shownItemCount (sizes, groupCount, p.group)))
+    if (!juce::isPositiveAndBelow (p.item, shownItemCount (sizes, groupCount, p.group)))
         return std::nullopt;
     return groupStart (sizes, groupCount, p.group) + p.item;
 }

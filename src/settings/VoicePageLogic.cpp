@@ -4,7 +4,7 @@ namespace voicepage
 {
 juce::String keyName (int keyIndex)
 {
-    if (! juce::isPositiveAndBelow (keyIndex, keyCount))
+    if (!juce::isPositiveAndBelow (keyIndex, keyCount))
         return {};
 
     static const char* const pitches[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -43,12 +43,18 @@ std::optional<ModeFlags> flagsForModeId (int modeId) noexcept
 {
     switch (modeId)
     {
-        case pid::modeSingle:     return ModeFlags {};
-        case pid::modeSplit:      return ModeFlags { true, false, false };
-        case pid::modeLayer:      return ModeFlags { false, true, false };
-        case pid::modeSplitLayer: return ModeFlags { true, true, false };
-        case pid::modeTwin:       return ModeFlags { false, false, true };
-        default:                  return std::nullopt;
+        case pid::modeSingle:
+            return ModeFlags {};
+        case pid::modeSplit:
+            return ModeFlags { true, false, false };
+        case pid::modeLayer:
+            return ModeFlags { false, true, false };
+        case pid::modeSplitLayer:
+            return ModeFlags { true, true, false };
+        case pid::modeTwin:
+            return ModeFlags { false, false, true };
+        default:
+            return std::nullopt;
     }
 }
 

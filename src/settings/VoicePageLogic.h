@@ -16,7 +16,7 @@
 namespace voicepage
 {
 constexpr int keyCount = 88;
-constexpr int firstKey = 21;    // key index 0 is A-1, key 21
+constexpr int firstKey = 21; // key index 0 is A-1, key 21
 constexpr int twinPointKey = 40; // the twin point is fixed at C#3, key 61
 
 // "A-1:21  ": pitch, octave, colon, key number, padded to 8 characters.
@@ -42,8 +42,21 @@ int modeIdFor (ModeFlags flags) noexcept;
 std::optional<ModeFlags> flagsForModeId (int modeId) noexcept;
 
 // ---- part controls
-enum class Kind { pan, tune, reverbLevel, chorusLevel, octave, volume }; // the order of partFeatures
-enum Part { mainPart = 0, splitPart = 1, layerPart = 2 };
+enum class Kind
+{
+    pan,
+    tune,
+    reverbLevel,
+    chorusLevel,
+    octave,
+    volume
+}; // the order of partFeatures
+enum Part
+{
+    mainPart = 0,
+    splitPart = 1,
+    layerPart = 2
+};
 constexpr int kindCount = 6, partCount = 3;
 
 struct PartControl

@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "link/MidiInOut.h"
 #include "link/SysExTable.h"
+#include "settings/CachedPicture.h"
 
 using namespace voicepage;
 
@@ -53,14 +54,18 @@ Voicewindow::Voicewindow()
     mainButton.setImages (false, true, true, mainOn, 1.0f, {}, mainOn, 1.0f, {}, mainOn, 1.0f, {});
     addAndMakeVisible (mainButton);
 
-    struct Toggle { juce::ImageButton& button; juce::Image off, on; };
+    struct Toggle
+    {
+        juce::ImageButton& button;
+        juce::Image off, on;
+    };
     const Toggle toggles[] = {
         { splitButton, picture (EmbeddedResources::mode_split_off_png, EmbeddedResources::mode_split_off_pngSize),
-          picture (EmbeddedResources::mode_split_on_png, EmbeddedResources::mode_split_on_pngSize) },
+            picture (EmbeddedResources::mode_split_on_png, EmbeddedResources::mode_split_on_pngSize) },
         { layerButton, picture (EmbeddedResources::mode_layer_off_png, EmbeddedResources::mode_layer_off_pngSize),
-          picture (EmbeddedResources::mode_layer_on_png, EmbeddedResources::mode_layer_on_pngSize) },
+            picture (EmbeddedResources::mode_layer_on_png, EmbeddedResources::mode_layer_on_pngSize) },
         { twinButton, picture (EmbeddedResources::mode_twin_off_png, EmbeddedResources::mode_twin_off_pngSize),
-          picture (EmbeddedResources::mode_twin_on_png, EmbeddedResources::mode_twin_on_pngSize) },
+            picture (EmbeddedResources::mode_twin_on_png, EmbeddedResources::mode_twin_on_pngSize) },
     };
     for (const auto& t : toggles)
     {
@@ -118,6 +123,7 @@ Voicewindow::Voicewindow()
             else
             {
                 setSliderColours (s, textGrey, accent, accent);
+                s.setColour (juce::Slider::rotarySliderOutlineColourId, textGrey);
                 s.setColour (juce::Slider::textBoxTextColourId, textGrey);
                 s.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::white);
             }
@@ -162,17 +168,17 @@ Voicewindow::Voicewindow()
 
     addAndMakeVisible (notConnectedOverlay);
 
-    for (auto* b : std::initializer_list<juce::Button*> { &homeButton, &mainButton, &splitButton, &layerButton, &twinButton,
-                                                          &notConnectedOverlay })
+    for (auto* b :
+        std::initializer_list<juce::Button*> { &homeButton, &mainButton, &splitButton, &layerButton, &twinButton, &notConnectedOverlay })
         b->addListener (this);
     for (auto& b : voiceButtons)
         b->addListener (this);
     keyboardState.addListener (this);
 
-    background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
-    keyboardPicture = juce::Drawable::createFromImageData (EmbeddedResources::keyboard88_png, (size_t) EmbeddedResources::keyboard88_pngSize);
+    background = cachedPicture (EmbeddedResources::background_jpg, EmbeddedResources::background_jpgSize);
+    keyboardPicture = cachedPicture (EmbeddedResources::keyboard88_png, EmbeddedResources::keyboard88_pngSize);
     for (auto& s : speakers)
-        s = juce::Drawable::createFromImageData (EmbeddedResources::speaker_png, (size_t) EmbeddedResources::speaker_pngSize);
+        s = cachedPicture (EmbeddedResources::speaker_png, EmbeddedResources::speaker_pngSize);
 
     updateModeButtons();
     sendKeyboardMode (true); // nothing goes out: no link yet
@@ -225,12 +231,23 @@ void Voicewindow::updateParameter (int id, int value)
             splitPointSlider.setValue (splitPointKey, juce::dontSendNotification);
             splitPointSlider2.setValue (splitPointKey, juce::dontSendNotification);
             return;
-        case pid::voiceMain:  showVoiceReport (mainPart, value); return;
-        case pid::voiceSplit: showVoiceReport (splitPart, value); return;
-        case pid::voiceLayer: showVoiceReport (layerPart, value); return;
-        case pid::rebuildVoiceChoosers: rebuildVoiceChoosers(); return;
-        case pid::enablePartControls:   applyFeatureFlags(); return;
-        default: break;
+        case pid::voiceMain:
+            showVoiceReport (mainPart, value);
+            return;
+        case pid::voiceSplit:
+            showVoiceReport (splitPart, value);
+            return;
+        case pid::voiceLayer:
+            showVoiceReport (layerPart, value);
+            return;
+        case pid::rebuildVoiceChoosers:
+            rebuildVoiceChoosers();
+            return;
+        case pid::enablePartControls:
+            applyFeatureFlags();
+            return;
+        default:
+            break;
     }
 
     if (const auto c = controlFor (id))
@@ -287,7 +304,11 @@ void Voicewindow::rebuildVoiceChoosers()
     {
         auto& c = choosers[(size_t) part];
         c.groupCount = groups ? shape.groupCount : (int) cat.voiceGroupCount;
+        // Showing the catalogue picks nothing: the piano keeps its voices,
+        // which its own reports then show.
+        c.suppressReport = true;
         c.selectAbsoluteIndex (0);
+        c.suppressReport = true;
         c.refreshFromPiano();
         voiceLabels[(size_t) part].setText (voiceName (cat.voiceNames, 0), juce::dontSendNotification);
     }
@@ -305,10 +326,12 @@ void Voicewindow::setModeFlags (ModeFlags flags)
 
 void Voicewindow::enableSplitAndLayerControls (bool enabled)
 {
-    for (auto& kind : parts)
+    // A mode change never offers a control the model lacks or shares.
+    for (int k = 0; k < kindCount; ++k)
     {
-        kind[splitPart].setEnabled (enabled);
-        kind[layerPart].setEnabled (enabled);
+        const bool offered = enabled && featureRule (pianoCatalogue.partFeatures[(size_t) k]).splitAndLayer;
+        parts[(size_t) k][splitPart].setEnabled (offered);
+        parts[(size_t) k][layerPart].setEnabled (offered);
     }
 }
 
@@ -317,12 +340,12 @@ void Voicewindow::updateModeButtons()
     splitButton.setToggleState (splitOn, juce::dontSendNotification);
     layerButton.setToggleState (layerOn, juce::dontSendNotification);
     twinButton.setToggleState (twinOn, juce::dontSendNotification);
-    enableSplitAndLayerControls (! twinOn);
+    enableSplitAndLayerControls (!twinOn);
 }
 
 void Voicewindow::sendKeyboardMode (bool send)
 {
-    const bool layerOnly = layerOn && ! splitOn && ! twinOn;
+    const bool layerOnly = layerOn && !splitOn && !twinOn;
 
     if (twinOn)
     {
@@ -383,7 +406,7 @@ void Voicewindow::applyFeatureFlags()
 
 bool Voicewindow::blockedByTwinMode()
 {
-    if (! twinOn)
+    if (!twinOn)
         return false;
     if (showWarning)
         showWarning (data.textWarning, data.textNotInTwinMode);
@@ -451,7 +474,7 @@ void Voicewindow::buttonClicked (juce::Button* b)
 {
     if (b == &splitButton || b == &layerButton)
     {
-        (b == &splitButton ? splitOn : layerOn) = ! (b == &splitButton ? splitOn : layerOn);
+        (b == &splitButton ? splitOn : layerOn) = !(b == &splitButton ? splitOn : layerOn);
         twinOn = false;
         updateModeButtons();
         sendKeyboardMode (true);
@@ -459,7 +482,7 @@ void Voicewindow::buttonClicked (juce::Button* b)
     else if (b == &twinButton)
     {
         splitOn = layerOn = false;
-        twinOn = ! twinOn;
+        twinOn = !twinOn;
         updateModeButtons();
         sendKeyboardMode (true);
         applyFeatureFlags();
@@ -470,7 +493,7 @@ void Voicewindow::buttonClicked (juce::Button* b)
     }
     else if (b == voiceButtons[splitPart].get() || b == voiceButtons[layerPart].get())
     {
-        if (! blockedByTwinMode())
+        if (!blockedByTwinMode())
         {
             const auto part = b == voiceButtons[splitPart].get() ? splitPart : layerPart;
             openChooser (part, chooserTitles[part]);
@@ -604,8 +627,8 @@ void Voicewindow::resized()
 {
     const auto place = [this] (juce::Component& c, double x, double y, double w, double h)
     {
-        c.setBounds (proportionOfWidth ((float) x), proportionOfHeight ((float) y), proportionOfWidth ((float) w),
-                     proportionOfHeight ((float) h));
+        c.setBounds (
+            proportionOfWidth ((float) x), proportionOfHeight ((float) y), proportionOfWidth ((float) w), proportionOfHeight ((float) h));
     };
 
     place (titleLabel, 0, 0.0329, 1, 0.0548);
@@ -671,7 +694,7 @@ void Voicewindow::paint (juce::Graphics& g)
     const auto rect = [this] (double x, double y, double w, double h)
     {
         return juce::Rectangle<float> ((float) proportionOfWidth ((float) x), (float) proportionOfHeight ((float) y),
-                                       (float) proportionOfWidth ((float) w), (float) proportionOfHeight ((float) h));
+            (float) proportionOfWidth ((float) w), (float) proportionOfHeight ((float) h));
     };
     const auto draw = [&g] (juce::Drawable* d, juce::Rectangle<float> r)
     {

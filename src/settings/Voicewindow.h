@@ -41,7 +41,8 @@ public:
     void updateParameter (int id, int value) override;
     juce::MidiKeyboardState& keyEchoState() override { return keyboardState; }
     // Moves every control to what PianoParameterBlock holds, sending nothing:
-    // for a loaded settings file.
+    // for a loaded settings file. sendKeyboardMode (true) afterwards sends
+    // the mode it shows.
     void showParameterBlock();
 
     void updateModeButtons();
@@ -52,7 +53,12 @@ public:
     void updatePointLabel();
 
     // ---- the page container
-    void hideTwinButton() { twinButton.setVisible (false); }
+    void hideTwinButton()
+    {
+        twinButton.setVisible (false);
+        twinButtonShown = false;
+    }
+    bool twinButtonShown = true; // as the page container last set it
     void setNoPianoCoverVisible (bool shown) { notConnectedOverlay.setVisible (shown); }
 
     // ---- the choosers
@@ -74,7 +80,10 @@ public:
 
     // ---- for tests
     juce::Slider& partSlider (voicepage::Kind kind, voicepage::Part part) { return parts[(size_t) kind][(size_t) part]; }
-    juce::Button& modeButton (voicepage::Part part) { return part == voicepage::mainPart ? mainButton : part == voicepage::splitPart ? splitButton : layerButton; }
+    juce::Button& modeButton (voicepage::Part part)
+    {
+        return part == voicepage::mainPart ? mainButton : part == voicepage::splitPart ? splitButton : layerButton;
+    }
     juce::Button& getTwinButton() { return twinButton; }
     juce::Button& getHomeButton() { return homeButton; }
     juce::Button& voiceButton (voicepage::Part part) { return *voiceButtons[(size_t) part]; }
@@ -106,8 +115,7 @@ private:
 
     juce::Label titleLabel { "new label" };
     juce::ImageButton homeButton { "new button" };
-    juce::ImageButton mainButton { "new button" }, splitButton { "new button" }, layerButton { "new button" },
-        twinButton { "new button" };
+    juce::ImageButton mainButton { "new button" }, splitButton { "new button" }, layerButton { "new button" }, twinButton { "new button" };
     std::array<juce::Label, voicepage::partCount> voiceLabels;
     std::array<std::unique_ptr<juce::ImageButton>, voicepage::partCount> voiceButtons;
 

@@ -1,6 +1,7 @@
 #include "settings/voicechosewindow.h"
 
 #include "EmbeddedResources.h"
+#include "settings/CachedPicture.h"
 #include "settings/VoicePageLogic.h"
 
 namespace
@@ -12,7 +13,7 @@ const juce::Colour textGrey { 0xFF595757 };
 // leaves, so that a report that found no item cannot mute the chooser.
 struct ClearOnExit
 {
-    explicit ClearOnExit (bool& f) : flag (f) {}
+    explicit ClearOnExit (bool& f) : flag (f) { }
     ~ClearOnExit() { flag = false; }
     bool& flag;
 };
@@ -20,7 +21,7 @@ struct ClearOnExit
 juce::Rectangle<int> area (const juce::Component& c, double x, double y, double w, double h)
 {
     return { c.proportionOfWidth ((float) x), c.proportionOfHeight ((float) y), c.proportionOfWidth ((float) w),
-             c.proportionOfHeight ((float) h) };
+        c.proportionOfHeight ((float) h) };
 }
 } // namespace
 
@@ -34,9 +35,8 @@ voicechosewindow::voicechosewindow()
     for (int g = 0; g < 6; ++g)
         groupSizes[(size_t) g] = placeholderSizes[g];
 
-    pageBackground = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
-    groupBackground = juce::Drawable::createFromImageData (EmbeddedResources::voicewindowselect_jpg,
-                                                           (size_t) EmbeddedResources::voicewindowselect_jpgSize);
+    pageBackground = cachedPicture (EmbeddedResources::background_jpg, EmbeddedResources::background_jpgSize);
+    groupBackground = cachedPicture (EmbeddedResources::voicewindowselect_jpg, EmbeddedResources::voicewindowselect_jpgSize);
 
     itemList.setName ("datelist");
     itemList.chooserOwner = this;
@@ -93,7 +93,7 @@ void voicechosewindow::setGroupLabel (int group)
 
 void voicechosewindow::showGroup (int group, int count)
 {
-    if (! juce::isPositiveAndBelow (group, shownGroupCount()))
+    if (!juce::isPositiveAndBelow (group, shownGroupCount()))
         return;
 
     const int start = chooser::groupStart (groupSizes, groupCount, group);
@@ -112,7 +112,7 @@ void voicechosewindow::select (int group, int item)
 {
     const ClearOnExit clear (suppressReport);
 
-    if (! juce::isPositiveAndBelow (group, shownGroupCount()))
+    if (!juce::isPositiveAndBelow (group, shownGroupCount()))
         return;
 
     groupList.setSelectedIndex (group);
@@ -215,13 +215,16 @@ void voicechosewindow::itemChosen (const juce::String& listName, int index)
 {
     if (listName == groupList.getName() && juce::isPositiveAndBelow (index, shownGroupCount()))
     {
+        // The group shown is the group selected, however the report came.
+        groupList.selectedIndex = index;
+        groupList.repaint();
         showGroup (index, groupSizes[(size_t) index]);
         setGroupLabel (index);
     }
 
-    if (! pianoLink.pianoConnected.load() || suppressReport || listName != itemList.getName())
+    if (!pianoLink.pianoConnected.load() || suppressReport || listName != itemList.getName())
         return;
-    if (! juce::isPositiveAndBelow (index, itemList.getNumItems()))
+    if (!juce::isPositiveAndBelow (index, itemList.getNumItems()))
         return;
 
     const int group = groupList.selectedIndex;
@@ -249,8 +252,8 @@ void voicechosewindow::paint (juce::Graphics& g)
 {
     auto* background = groupCount != 1 ? groupBackground.get() : pageBackground.get();
     if (background != nullptr)
-        background->drawWithin (g, { 0.0f, 0.0f, (float) getWidth(), (float) proportionOfHeight (1.0959f) },
-                                juce::RectanglePlacement::stretchToFit, 1.0f);
+        background->drawWithin (
+            g, { 0.0f, 0.0f, (float) getWidth(), (float) proportionOfHeight (1.0959f) }, juce::RectanglePlacement::stretchToFit, 1.0f);
 }
 
 void voicechosewindow::resized()

@@ -14,9 +14,7 @@
 // uses three (MAIN, SPLIT, LAYER voices), the education page one for its
 // lessons; the chooser tells a voice part by its own component name.
 // Message thread, or under the message-manager lock for the piano's reports.
-class voicechosewindow final : public juce::Component,
-                               public juce::Button::Listener,
-                               private combox_floatinf_windows::Listener
+class voicechosewindow final : public juce::Component, public juce::Button::Listener, private combox_floatinf_windows::Listener
 {
 public:
     // What a voice page gives its choosers.

@@ -40,12 +40,25 @@ const Placed pictures[] = {
     PICTURE (connect_png, 0.037 * 1080, 0.05 * 800),
     PICTURE (bluetooth_png, 0.037 * 1080, 0.05 * 800),
     PICTURE (home_png, 0.037 * 1080, 0.0548 * 730),
+    // the voice page and its chooser
+    PICTURE (mode_main_on_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_split_on_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_split_off_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_layer_on_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_layer_off_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_twin_on_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (mode_twin_off_png, 0.0861 * 1080, 0.0479 * 730),
+    PICTURE (voicebuttonshow_png, 0.1482 * 1080, 0.0479 * 730),
+    PICTURE (speaker_png, 0.0278 * 1080, 0.0411 * 730),
+    PICTURE (keyboard88_png, 1080, 0.1534 * 730),
+    PICTURE (chooser_close_png, 0.037 * 1080, 0.0548 * 730),
 };
 
 const Placed backgrounds[] = {
     PICTURE (background_jpg, 1080, 800),
     PICTURE (about_background_jpg, 1080, 800),
     PICTURE (connect_background_jpg, 1080, 800),
+    PICTURE (voicewindowselect_jpg, 1080, 800),
 };
 
 #undef PICTURE

@@ -278,6 +278,22 @@ TEST_F (Handshake, ConnectGivesUpWhenNoOutputBearsTheName)
     EXPECT_EQ (link->timerPeriod(), 0);
 }
 
+TEST_F (Handshake, APieceLeftFromTheDeviceBeforeIsNotJoinedToTheNextOnesFrames)
+{
+    piano.silent = true;
+    ports.addPiano (piano);
+    makeLink();
+    link->refreshDeviceNames();
+    link->connect (piano.name);
+    const Bytes longName = SimulatedPiano::frame (hex ("0E 04 1C 00 02 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55 56 57 58 59 5A 5B 5C"));
+    piano.send (SimulatedPiano::splitIntoPieces (longName, 17).front()); // and no more of it
+
+    link->connect (piano.name); // the player asks again: the devices are opened afresh
+    piano.sendReport (0x03, 0x00, 0x11);
+    pump();
+    EXPECT_EQ (pianoParameters.volumeMain, 0x11);
+}
+
 TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
 {
     ports.addPiano (piano);

@@ -186,3 +186,24 @@ TEST_F (Reports, FramesShorterThanTheirRowAreIgnored)
     EXPECT_TRUE (pages.take().empty());
     EXPECT_EQ (link->keyboardModeByte(), 0xFF);
 }
+
+TEST (ReportPrefixes, EveryProperPrefixOfAReportDecodesToNothing)
+{
+    // What the input thread gives the recorder is decoded from hostile bytes:
+    // each prefix sits in a buffer of its exact size, so a read past its end
+    // shows under the address sanitizer.
+    for (const auto& c : reportCases)
+    {
+        const Bytes body = hex (c.body);
+        const auto whole = sysex::recorderReport (body.data(), body.size());
+        for (size_t n = 0; n < body.size(); ++n)
+        {
+            const Bytes prefix (body.begin(), body.begin() + (long) n);
+            EXPECT_EQ (sysex::rowForReport (prefix.data(), prefix.size()), nullptr) << c.name << " cut to " << n;
+            EXPECT_FALSE (sysex::recorderReport (prefix.data(), prefix.size()).has_value()) << c.name << " cut to " << n;
+        }
+        // and the whole report gives the recorder what the link records
+        const bool recorded = std::any_of (c.calls.begin(), c.calls.end(), [] (const Call& k) { return k.what == "ctrl"; });
+        EXPECT_EQ (whole.has_value() && sysex::recorderRowFor (whole->id) != nullptr, recorded) << c.name;
+    }
+}
