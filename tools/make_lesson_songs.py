@@ -458,11 +458,37 @@ def song_file(song):
         now = tick
     if pending_tempo:
         raise SongError(f'{song.where}: too short for its second tempo')
-    body += b'\x00\xff\x2f\x00'
+    # A byte scan that looks for 0xFF from the file's start (as the lesson
+    # import's meter and tempo check does) misreads a track length holding a
+    # byte 0xFF as a meta event and skips the tempo. Such a track gets its end
+    # of track 128 ticks later, one byte longer; nothing reads that tick.
+    end = b'\x00\xff\x2f\x00'
+    if 0xFF in (len(body) + len(end)).to_bytes(4, 'big'):
+        end = var_len(128) + b'\xff\x2f\x00'
+    body += end
     header = chunk(b'MThd', (0).to_bytes(2, 'big') + (1).to_bytes(2, 'big') + DIVISION.to_bytes(2, 'big'))
     data = header + chunk(b'MTrk', bytes(body))
     check_file(song, data)
     return data
+
+
+def byte_scan(data):
+    """(numerator, tempo in microseconds) as a plain scan for 0xFF finds them:
+    "MTrk" skipped, any other 0xFF taken as a meta event whose length byte
+    follows, stopping at the first tempo."""
+    numerator, i = None, 0
+    while i + 4 < len(data):
+        if data[i:i + 4] == b'MTrk':
+            i += 5
+            continue
+        if data[i] == 0xFF:
+            if data[i + 1] == 0x51:
+                return numerator, int.from_bytes(data[i + 3:i + 6], 'big')
+            if data[i + 1] == 0x58:
+                numerator = data[i + 3]
+            i += 2 + data[i + 2]
+        i += 1
+    return numerator, None
 
 
 def check_file(song, data):
@@ -496,6 +522,9 @@ def check_file(song, data):
         else:
             fail(f'event {status:#x} at tick {tick}: only notes and meta events, each with its status')
     metas = [e for e in events if e[1] == 'meta']
+    if byte_scan(data) != (song.numerator, 60_000_000 // (SECOND_TEMPO if song.lesson in SECOND_TEMPO_LESSONS
+                                                          else song.tempo)):
+        fail(f'a byte scan from the start finds {byte_scan(data)}, not the meter and the first tempo')
     if [e[:3] for e in events[:2]] != [(0, 'meta', 0x58), (0, 'meta', 0x51)]:
         fail('must open with the time signature, then the tempo, at tick 0')
     if events[-1][1:3] != ('meta', 0x2F) or metas.count(events[-1]) != 1:

@@ -61,4 +61,50 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/songs/lesson058.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson059.mid
     ${BRAMWELTON_DIR}/resources/songs/lesson060.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson061.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson062.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson063.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson064.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson065.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson066.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson067.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson068.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson069.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson070.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson071.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson072.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson073.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson074.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson075.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson076.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson077.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson078.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson079.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson080.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson081.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson082.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson083.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson084.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson085.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson086.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson087.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson088.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson089.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson090.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson091.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson092.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson093.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson094.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson095.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson096.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson097.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson098.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson099.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson100.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson101.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson102.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson103.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson104.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson105.mid
+    ${BRAMWELTON_DIR}/resources/songs/lesson106.mid
 )

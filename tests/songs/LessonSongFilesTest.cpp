@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -81,6 +82,31 @@ std::string checkRawEvents (const uint8_t* data, size_t size)
     return ended && pos == size ? "" : "no end of track at the end";
 }
 
+// Meter and tempo as a plain scan of the bytes from the file's start finds
+// them: "MTrk" and the byte after it skipped, every other 0xFF taken for a
+// meta event with its length in the byte after its type, stopping at the
+// first tempo. A song must give this scan the same answer as the reader.
+std::pair<int, int> scanMeterAndTempo (const uint8_t* b, size_t size)
+{
+    int numerator = 0;
+    for (size_t i = 0; i + 4 < size; ++i)
+    {
+        if (std::memcmp (b + i, "MTrk", 4) == 0)
+        {
+            i += 4;
+            continue;
+        }
+        if (b[i] != 0xFF)
+            continue;
+        if (b[i + 1] == 0x51)
+            return { numerator, i + 5 < size ? 60000000 / ((b[i + 3] << 16) | (b[i + 4] << 8) | b[i + 5]) : 0 };
+        if (b[i + 1] == 0x58)
+            numerator = b[i + 3];
+        i += 2 + size_t (b[i + 2]);
+    }
+    return { numerator, 0 };
+}
+
 struct Note
 {
     uint32_t on;
@@ -113,6 +139,7 @@ TEST (LessonSongFiles, everySongKeepsTheFileRules)
         SCOPED_TRACE (name (s));
         const auto* bytes = reinterpret_cast<const uint8_t*> (*s.data);
         ASSERT_EQ (checkRawEvents (bytes, size_t (s.size)), "");
+        EXPECT_EQ (scanMeterAndTempo (bytes, size_t (s.size)), std::make_pair (s.meterNumerator, s.tempo));
 
         MidiFileReader reader;
         ASSERT_EQ (reader.loadFromMemory (bytes, uint32_t (s.size)), MidiFileReader::loaded);

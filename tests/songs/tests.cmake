@@ -10,3 +10,7 @@ add_test(NAME songs.files_match_generator
 add_test(NAME songs.abc2midi_reading
     COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tests/songs/lesson_songs_abc2midi.py)
 set_tests_properties(songs.abc2midi_reading PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The generator refuses a song for each rule it breaks.
+add_test(NAME songs.generator_refuses_broken_songs
+    COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tests/songs/lesson_rules_test.py)
