@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "education/HandClock.h"
+#include "education/LessonScoring.h"
 #include "education/SongFixture.h"
 #include "education/eduwindow.h"
 #include "support/PianoPorts.h"
@@ -208,6 +209,14 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     EXPECT_EQ (page->recorder().songIndex, 12);
     EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds);
     EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
+
+    // The panel is rebuilt at every resize, keeping whether it showed and what it carries.
+    click (page->lessonButton());
+    page->setSize (1350, 906);
+    EXPECT_TRUE (page->lessonChooserPanel()->isPanelShowing());
+    EXPECT_EQ (page->lessonChooserPanel()->getWidth(), 1350);
+    EXPECT_EQ (page->lessonChooserPanel()->getContent(), &chooser);
+    page->lessonChooserPanel()->showOrHide (false);
     page->chooserClosed ("mainvoicechose");
     EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds) << "another chooser's name is not acted on";
     EXPECT_TRUE (boxes.isEmpty());
@@ -505,4 +514,32 @@ TEST_F (EducationPage, EveryControlTakesItsOwnClicks)
     const auto scoreArea = page->scoreView().getScreenBounds().getCentre() - page->getScreenPosition();
     EXPECT_TRUE (page->scoreView().isParentOf (page->getComponentAt (scoreArea)) || page->getComponentAt (scoreArea) == &page->scoreView())
         << "the score still scrolls";
+}
+
+TEST_F (EducationPagePlayedAlong, AChosenLessonPlayedAlongAndStoppedShowsItsScore)
+{
+    page->loadCooldown = 0;
+    pick (0, 0);
+    page->chooserClosed ("educhousewindow"); // lesson 1, from the song table
+    ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
+    ASSERT_GT (page->recorder().lessonEventCount(), 0u);
+    page->loadCooldown = 0;
+    click (page->playButton());
+
+    // The count-in bar, then a few of the song's notes, each played along.
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.nextEventIndex.load() >= 6; }, 15000));
+    ASSERT_TRUE (pumpUntil ([this] { return page->hits > 0; }));
+    const int hitsAtStop = page->hits; // hits change only on this thread
+    click (page->stopButton());
+    int noteOnsPlayed = 0;
+    for (const auto& m : piano().received())
+        noteOnsPlayed += m.size() == 3 && m[0] == 0x90 && m[2] > 0 ? 1 : 0;
+    pumpUntil ([&] { return page->hits == noteOnsPlayed; });
+
+    EXPECT_EQ (page->hits, noteOnsPlayed) << "every note the player played along scored";
+    EXPECT_TRUE (page->scoreLabel().isVisible());
+    const auto events = page->recorder().lessonEventCount();
+    EXPECT_EQ (page->scoreLabel().getText(), juce::String (lessonscoring::percentScore (hitsAtStop, events)))
+        << hitsAtStop << " of " << events / 2;
+    EXPECT_NE (page->scoreLabel().getText(), "0");
 }
