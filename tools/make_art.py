@@ -433,6 +433,7 @@ def main():
     save_png(icon_picture("connect", ACCENT), "connect.png")
     save_png(icon_picture("home", TEXT), "home.png")
     save_png(icon_picture("bluetooth", ACCENT), "bluetooth.png")
+    __import__("art_global").draw(globals())
 
     __import__("art_voice").main()
     __import__("art_education").main()

@@ -35,6 +35,7 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/keyboard88.png
     ${BRAMWELTON_DIR}/resources/art/voicewindowselect.jpg
     ${BRAMWELTON_DIR}/resources/art/chooser_close.png)
+include(${BRAMWELTON_DIR}/resources/art/global_files.cmake)
 # The education page (tools/art_education.py).
 list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/edu_play_off.png

@@ -135,10 +135,18 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
     educationWindow.owner = this;
-    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow,
-                               (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow })
         page->owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
+    globalWindow.owner = this;
+    globalWindow.link = midiInOut.get();
+    globalWindow.voicePage = &voiceWindow;
+    // A loaded file's keyboard mode lights the voice page's mode buttons and goes to the piano.
+    globalWindow.keyboardModeLoaded = [this]
+    {
+        voiceWindow.updateModeButtons();
+        voiceWindow.sendKeyboardMode (true);
+    };
     aboutWindow.owner = this;
     usbPage.owner = this;
 
@@ -216,10 +224,10 @@ void MainWindow::rebuildConnectionPanel()
 void MainWindow::setNoPianoCovers (bool shown)
 {
     educationWindow.setNoPianoCoverVisible (shown);
-    for (StandInPage* page : { (StandInPage*) &recordWindow,
-                               (StandInPage*) &globalWindow })
+    for (StandInPage* page : { (StandInPage*) &recordWindow })
         page->setNoPianoCoverVisible (shown);
     voiceWindow.setNoPianoCoverVisible (shown);
+    globalWindow.setNoPianoCoverVisible (shown);
 }
 
 void MainWindow::showConnectionPanel (bool show)

@@ -9,6 +9,7 @@
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
 #include "settings/Voicewindow.h"
+#include "settings/globalwindow.h"
 #include "sound/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -28,6 +29,7 @@ int findPianoAudioOutput (const juce::StringArray& outputNames, const juce::Stri
 class MainWindow final : public juce::Component,
                          public LinkOwner,
                          public StandInPage::Owner,
+                         public globalwindow::Owner,
                          public Settingwindow::Owner,
                          public USBchosewindow::Owner,
                          private juce::Timer,

@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the rhythm, record, education and global-settings
-// pages: each keeps its name, what the page container and the link call on
+// Stand-ins for the rhythm, record and education pages: each keeps its
+// name, what the page container and the link call on
 // it, a title and a back button. Each is replaced by the real page.
 
 #include "link/LinkTargets.h"
@@ -61,12 +61,4 @@ public:
     void recordIncomingNote (uint8_t, uint8_t) override {}
     void stopThreads() {} // the record and playback clock
     MidiInOut* link = nullptr;
-};
-
-class globalwindow final : public StandInPage, public GlobalPageTarget
-{
-public:
-    globalwindow() : StandInPage ("GLOBAL SETTINGS") {}
-    void applyParameter (int, int) override {}
-    void handleModalResult (int, int) {}
 };

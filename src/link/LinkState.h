@@ -13,9 +13,9 @@
 //   connecting/receivingCatalogue --watchdogExpired--> lost
 //   identified --pianoGone--> lost (final)
 //
-// A settings sync would add its own state beside identified (100 ms ticks,
-// the presence check still made): a row here, a period in timerPeriodFor and
-// a case in checksPresence.
+// The settings sync and the user-curve upload run while identified, on
+// counters of their own (MidiInOutSync.cpp): 100 ms ticks from the sync's
+// start, the presence check still made, given up when the piano falls silent.
 enum class LinkState : uint8_t
 {
     idle,               // nothing open

@@ -29,6 +29,8 @@ class GlobalPageTarget
 public:
     virtual ~GlobalPageTarget() = default;
     virtual void applyParameter (int id, int value) = 0;
+    // "LOADING..." while a settings sync or a user-curve upload runs.
+    virtual void setLoadingLabel (bool) {}
 };
 
 // Every call the link makes on the recorder comes from the MIDI input thread,

@@ -100,6 +100,8 @@ void MidiInOut::enter (LinkState next)
             break;
         }
     }
+    if (next == LinkState::lost)
+        endTransfers();
 
     if (const int period = timerPeriodFor (next); period > 0)
         startTimer (period);
@@ -115,7 +117,7 @@ void MidiInOut::enter (LinkState next)
 
 void MidiInOut::timerCallback()
 {
-    // (A settings sync's countdown belongs here, before the skipped tick.)
+    transferTick(); // a settings sync's countdown runs on the tick a 14 00 skips
     if (skipTick)
     {
         skipTick = false;
@@ -498,9 +500,11 @@ void MidiInOut::parseFrame (const uint8_t* d, size_t size)
                 parseHandshake (d[1]);
             return;
         case sysex::cmd::curveValue:
+            answerCurveRequest (d, size);
+            return;
         case sysex::cmd::curveBlock:
-            // Curve data and requests come with the curve pages; during the
-            // handshake they are acknowledged like every other frame.
+            // During the handshake these are acknowledged like every other frame.
+            storeCurveData (d, size);
             return;
         case sysex::cmd::keyEcho:
             parseKeyEcho (d, size);
@@ -594,6 +598,7 @@ void MidiInOut::parseHandshake (uint8_t sub)
     else if (sub == 0x00)
     {
         skipTick = true;
+        pianoReady();
     }
 }
 

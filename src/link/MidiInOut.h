@@ -57,6 +57,17 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override; // MIDI input thread
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
 
+    // ---- settings sync and user-curve upload (MidiInOutSync.cpp; message thread)
+    // Starts the sync of every stored setting; false, and nothing sent, when
+    // the piano is not connected or may not be sent to yet.
+    bool startSettingsSync();
+    void syncStep (int step);
+    void uploadUserCurve();
+    void sendNextCurveBlock();
+    int syncStepNumber() const noexcept { return syncStepNo; }
+    int curveBlockNumber() const noexcept { return blockNumber; }
+    bool isTransferring() const noexcept { return syncStepNo != 0 || blockNumber != 0; }
+
     // ---- finding and watching the piano (message thread)
     void probeNewDevice();
     void connect (const juce::String& deviceName);
@@ -126,6 +137,15 @@ private:
 
     bool openDevices (const juce::MidiDeviceInfo& input, const juce::MidiDeviceInfo& output);
     void giveUp();
+
+    // MidiInOutSync.cpp
+    void pianoReady();                                       // 14 00
+    void transferTick();                                     // each timer tick
+    void endTransfers();                                     // given up: the piano is lost or silent
+    void storeCurveData (const uint8_t* d, size_t size);     // 12 c a n d..
+    void answerCurveRequest (const uint8_t* d, size_t size); // 10 p1 p2 hi lo
+    int syncStepNo = 0, syncCountdown = 0, blockNumber = 0, silentTicks = 0;
+    std::array<uint8_t, 512> uploadBuffer {};
 
     MidiPorts& ports;
     uint8_t modeByte = 0xFF; // so that the piano's first mode report always counts as a change

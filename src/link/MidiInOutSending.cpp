@@ -60,7 +60,10 @@ void MidiInOut::sendParameter (ParameterId id, int value)
     if (! pianoLink.sendingEnabled)
         return;
     if (id == pid::uploadUserCurve)
-        return; // the user-curve upload, not a frame; it comes with the curve pages
+    {
+        uploadUserCurve(); // several frames, paced by the piano
+        return;
+    }
 
     const auto* row = sysex::rowForId (id);
     if (row == nullptr)

@@ -90,7 +90,7 @@ const SendCase sendCases[] = {
     { "unused 48", 48, 0, "" },
     { "unused 87", 87, 0, "" },
     { "beyond the ids", 200, 0, "" },
-    { "user curve upload (not a frame)", 89, 0, "" },
+    // 89 starts the user-curve upload: several frames (tests/settings/CurveTransferTest.cpp).
 };
 
 class SendTable : public ConnectedLink, public ::testing::WithParamInterface<SendCase> {};

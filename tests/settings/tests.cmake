@@ -8,3 +8,4 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/LookAndFeelTest.cpp)
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/settings/VoicePageWindowTest.cpp)
+include(${BRAMWELTON_DIR}/tests/settings/global_tests.cmake)

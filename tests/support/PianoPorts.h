@@ -2,6 +2,7 @@
 
 #include "support/FakeMidiPorts.h"
 #include "support/SimulatedPiano.h"
+#include "support/TransferPacer.h"
 
 #include <memory>
 
@@ -21,4 +22,5 @@ public:
 
     SimulatedPiano piano;
     FakeMidiPorts ports;
+    TransferPacer pacer { piano }; // the piano paces the settings sync and the curve upload
 };

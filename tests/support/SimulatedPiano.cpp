@@ -229,4 +229,6 @@ void SimulatedPiano::receive (const Bytes& raw)
         restartCatalogue();
     else if (raw == acknowledgement)
         sendNextCatalogueItem();
+    if (onReceive)
+        onReceive (raw);
 }

@@ -24,6 +24,9 @@ public:
     std::vector<Bytes> received() const;
     int countReceived (const Bytes& exact) const;
     void clearReceived();
+    // Also told of every message the program sends while the piano is not
+    // silent, after it has been recorded (see TransferPacer).
+    std::function<void (const Bytes&)> onReceive;
 
     // ---- talking to the program
     // Called by the fake ports when the program opens or closes this input.

@@ -2,3 +2,4 @@ target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/Hex.cpp
     ${BRAMWELTON_DIR}/tests/support/SimulatedPiano.cpp
     ${BRAMWELTON_DIR}/tests/support/FakeMidiPorts.cpp)
+target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/support/TransferPacer.cpp)

@@ -1,0 +1,227 @@
+#include "GlobalPageFixture.h"
+
+#include "curves/CurveTables.h"
+
+TEST_F (GlobalPage, ReportsMoveTheControlsWithoutEchoingExceptTranspose)
+{
+    page->applyParameter (pid::eqBassGain, 5);
+    EXPECT_EQ (page->eqSlider (0).getValue(), 5.0);
+    EXPECT_EQ (page->getEqSettings()[0], 5);
+    const int h = page->graph().getHeight();
+    EXPECT_EQ (page->graph().bassHandle().y, (13 - 5) * h / 26);
+    page->applyParameter (pid::eqTrebleFreq, 100);
+    EXPECT_EQ (page->graph().trebleHandle().x, page->graph().getWidth() * 100 / 127);
+
+    page->applyParameter (pid::localControl, 1);
+    EXPECT_EQ (page->localCaption().getText(), "LOCAL: ON");
+    page->applyParameter (pid::autoPowerOff, 0);
+    EXPECT_EQ (page->autoPowerCaption().getText(), "AUTO POWER: OFF");
+    page->applyParameter (pid::reverbType, 2);
+    EXPECT_EQ (page->reverbCombo().getSelectedItemIndex(), 2);
+    apptest::deliverPendingMessages();
+    EXPECT_TRUE (sent().empty());
+
+    // A transpose report that changes the shown value is answered once.
+    page->applyParameter (pid::transpose, 0);
+    apptest::deliverPendingMessages();
+    EXPECT_TRUE (sent().empty()) << "the value shown already";
+    page->applyParameter (pid::transpose, -3);
+    apptest::deliverPendingMessages();
+    EXPECT_EQ (sent(), (std::vector<std::string> { frame ("08 00 3D") }));
+    EXPECT_EQ (pianoParameters.transpose, -3);
+}
+
+TEST_F (GlobalPage, TheCatalogueFillsTheListsAndDisablesWhatThePianoLacks)
+{
+    pianoParameters.curveCount = 3;
+    pianoParameters.selectedCurve = 1;
+    velocityCurveBanks.presets[4][0].fill (9);
+    page->applyParameter (pid::curveCount, 0);
+    auto& combo = page->curveChoice();
+    ASSERT_EQ (combo.getNumItems(), 4);
+    EXPECT_EQ (combo.getItemText (0), "Curve 1");
+    EXPECT_EQ (combo.getItemText (2), "Curve 3");
+    EXPECT_EQ (combo.getItemText (3), "User Curve");
+    EXPECT_EQ (combo.getItemId (3), 4);
+    EXPECT_EQ (combo.getSelectedItemIndex(), 1);
+    for (size_t e = 0; e <= 3; ++e)
+        EXPECT_EQ (velocityCurveBanks.presets[e][1], VelocityCurveBanks::linear()) << e;
+    EXPECT_EQ (velocityCurveBanks.presets[4][0][0], 9);
+
+    // A piano that claims more curves than the table holds, or selects past them.
+    pianoParameters.curveCount = 120;
+    page->applyParameter (pid::curveCount, 0);
+    EXPECT_EQ (combo.getNumItems(), 6);
+    page->applyParameter (pid::selectedCurve, 126);
+    EXPECT_EQ (pianoParameters.selectedCurve, 5);
+    page->applyParameter (pid::selectedCurve, -1);
+    EXPECT_EQ (pianoParameters.selectedCurve, 0);
+
+    pianoParameters.reverbTypeCount = 3;
+    pianoCatalogue.reverbTypeNames = { "Off", "Room", "" };
+    pianoParameters.chorusTypeCount = 9; // more than the names that came
+    pianoCatalogue.chorusTypeNames = { "Off", "Chorus" };
+    page->applyParameter (pid::fillEffectLists, 0);
+    EXPECT_EQ (page->reverbCombo().getNumItems(), 2) << "empty names are skipped";
+    EXPECT_EQ (page->chorusCombo().getNumItems(), 2);
+    EXPECT_EQ (page->chorusCombo().getItemText (1), "Chorus");
+    EXPECT_EQ (page->reverbCombo().getSelectedItemIndex(), 0);
+
+    pianoCatalogue.globalFeatures = { 1, 0, 1, 1, 1, 0 };
+    page->applyParameter (pid::disableMissingGlobals, 0);
+    EXPECT_FALSE (page->localSwitch().isEnabled());
+    EXPECT_TRUE (page->autoPowerSwitch().isEnabled());
+    EXPECT_FALSE (page->graph().isVisible());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE (page->eqSlider (i).isEnabled()) << i;
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (GlobalPage, TheGraphsReportsBecomeGainsAndFrequenciesSentToThePiano)
+{
+    page->applyParameter (pid::graphBassGain, -3);
+    page->applyParameter (pid::graphBassFreq, 40);
+    page->applyParameter (pid::graphTrebleGain, 12);
+    page->applyParameter (pid::graphTrebleFreq, 95);
+    EXPECT_EQ (page->eqSlider (0).getValue(), 3.0);
+    EXPECT_EQ (pianoParameters.eqBassGain, 3);
+    EXPECT_EQ (pianoParameters.eqBassFreq, 40);
+    EXPECT_EQ (pianoParameters.eqTrebleGain, -12);
+    EXPECT_EQ (sent(), (std::vector<std::string> { frame ("09 08 43"), frame ("09 0A 28"), frame ("09 09 34"), frame ("09 0B 5F") }));
+}
+
+TEST_F (GlobalPage, ChoosingACurveStoresTheEditorsCurveAndSendsTheChoice)
+{
+    ASSERT_EQ (page->curveChoice().getSelectedItemIndex(), 1);
+    page->curveChoice().setSelectedItemIndex (2, juce::sendNotificationSync); // "Curve 3"
+    EXPECT_EQ (pianoParameters.selectedCurve, 2);
+    EXPECT_EQ (sent(), (std::vector<std::string> { frame ("08 0A 03") }));
+    // The editor's 33 samples of the linear curve, rebuilt: entry 1 becomes 1.
+    EXPECT_EQ (velocityCurveBanks.current[0][1], 1);
+    EXPECT_EQ (velocityCurveBanks.current[0][255], 127);
+}
+
+TEST_F (GlobalPage, ResetRestoresTheSelectedPresetAndNoChangesNothing)
+{
+    auto& banks = velocityCurveBanks;
+    CurveTable preset {};
+    preset.fill (90);
+    banks.presets[1] = { preset, preset };
+    page->applyParameter (pid::selectedCurve, 1); // reference and current := preset 1
+    click (page->blackKeysButton());
+    EXPECT_EQ (page->getCurveSide(), 1);
+    auto& editor = page->curvePanel().pointEditor();
+    auto& points = page->curvePanel().samples();
+    points.select (10);
+    points.setPoint (80, 20);
+    page->curvePanel().storeCurveToBank (1);
+    ASSERT_NE (banks.current[1], preset);
+    const auto before = banks.current;
+
+    click (page->resetButton());
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_EQ (questions[0], "1: Do you want to reset the curve?");
+    page->handleModalResult (ModalResultMailbox::resetCurve, 0);
+    EXPECT_EQ (banks.current, before) << "No changes nothing";
+
+    page->handleModalResult (ModalResultMailbox::resetCurve, 1);
+    EXPECT_EQ (banks.current[1], preset) << "the black keys go back to the preset";
+    EXPECT_EQ (banks.current[0], before[0]);
+    EXPECT_EQ (curves::buildTable (points)[200], 90) << "and the editor shows it";
+    EXPECT_EQ (editor.referencePoints().pointAt (3)->y, 90);
+    EXPECT_TRUE (sent().empty());
+
+    page->handleModalResult (ModalResultMailbox::connectDevice, 1); // not the page's
+    EXPECT_EQ (banks.current[1], preset);
+}
+
+TEST_F (GlobalPage, SavingTheUserCurveFromTheBlackKeysStoresBothBanksAndUploads)
+{
+    auto& banks = velocityCurveBanks;
+    pianoParameters.curveCount = 3;
+    page->applyParameter (pid::curveCount, 0);
+    banks.current[0].fill (33); // as after a drawing on the white keys
+    click (page->blackKeysButton());
+    auto& points = page->curvePanel().samples();
+    points.select (16);
+    points.setPoint (128, 100);
+    sent();
+
+    click (page->saveCurveButton());
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_TRUE (questions[0].startsWith ("2: Save to User Curve?"));
+    page->handleModalResult (ModalResultMailbox::saveUserCurve, 1);
+
+    EXPECT_EQ (banks.current[1][128], 100) << "the editor's curve went into the black keys";
+    EXPECT_EQ (banks.current[0][5], 33) << "the white keys as they were at the last side choice";
+    EXPECT_EQ (banks.presets[3], banks.current) << "the user curve of curve count 3";
+    EXPECT_EQ (banks.reference, banks.current);
+    EXPECT_EQ (pianoParameters.selectedCurve, 3);
+    EXPECT_EQ (page->curveChoice().getText(), "User Curve");
+    EXPECT_EQ (page->getCurveSide(), 0);
+    EXPECT_TRUE (page->whiteKeysButton().getToggleState());
+    EXPECT_FALSE (page->blackKeysButton().getToggleState());
+    const auto out = sent();
+    ASSERT_FALSE (out.empty());
+    EXPECT_EQ (out[0], frame ("08 0A 04"));
+}
+
+TEST_F (GlobalPage, ADrawingStaysOnTheChosenBankAndEndsDrawMode)
+{
+    auto& banks = velocityCurveBanks;
+    auto& panel = page->curvePanel();
+    click (page->viewButton());
+    EXPECT_TRUE (page->isEditingUserCurve());
+    click (page->blackKeysButton());
+    click (page->drawButton());
+    EXPECT_EQ (panel.pointEditorShown, 0);
+    EXPECT_TRUE (panel.drawingSurface().isVisible());
+    EXPECT_FALSE (page->resetButton().isEnabled());
+    EXPECT_FALSE (page->curveChoice().isEnabled());
+    EXPECT_EQ (panel.drawingSurface().getBankIndex(), 1);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        // What the surface does when a stroke is finished.
+        CurveTable drawn {};
+        drawn.fill ((uint8_t) (50 + round));
+        banks.current[1] = drawn;
+        panel.drawingSurface().newCurve = 1;
+        panel.timerCallback();
+        page->tickDrawMode();
+        EXPECT_EQ (panel.pointEditorShown, 1);
+        EXPECT_FALSE (panel.drawingSurface().isVisible());
+        EXPECT_TRUE (page->resetButton().isEnabled());
+        EXPECT_FALSE (page->drawButton().getToggleState());
+        EXPECT_EQ (banks.editBank, 1) << "the black keys stay the bank being edited";
+        EXPECT_EQ (panel.samples().pointAt (5)->y, 50 + round) << "the editor shows the drawing";
+        click (page->drawButton());
+        EXPECT_EQ (panel.drawingSurface().getBankIndex(), 1) << "so the next drawing lands there too";
+    }
+    click (page->drawButton()); // cancel
+    EXPECT_EQ (panel.pointEditorShown, 1);
+    EXPECT_FALSE (panel.drawingSurface().isVisible());
+}
+
+TEST_F (GlobalPage, TheCurvePanelSamplesStoresAndResetsOnlyItsBank)
+{
+    auto& banks = velocityCurveBanks;
+    auto& panel = page->curvePanel();
+    panel.selectBank (0);
+    ASSERT_EQ (panel.samples().count(), 33);
+    EXPECT_EQ (*panel.samples().pointAt (1), (CurvePointList::Point { 8, 4 }));
+    EXPECT_EQ (panel.samples().selectedIndex(), 0);
+    EXPECT_EQ (panel.shownX, 0);
+
+    panel.samples().select (4);
+    panel.samples().setPoint (32, 120);
+    const auto bank0 = banks.current[0];
+    panel.storeCurveToBank (1);
+    EXPECT_EQ (banks.current[0], bank0) << "only bank 1 is written";
+    EXPECT_EQ (banks.current[1][32], 120);
+
+    banks.current[1] = banks.reference[1];
+    const auto points = panel.samples().all();
+    panel.resetCurve();
+    EXPECT_EQ (panel.samples().all(), points) << "nothing to restore: the editor is left alone";
+}
