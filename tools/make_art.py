@@ -12,7 +12,10 @@ window grows; a picture keeps the proportions of its place.
 """
 import math
 import os
+import sys
 from PIL import Image, ImageDraw, ImageFont
+
+import art_record
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
@@ -433,11 +436,13 @@ def main():
     save_png(icon_picture("connect", ACCENT), "connect.png")
     save_png(icon_picture("home", TEXT), "home.png")
     save_png(icon_picture("bluetooth", ACCENT), "bluetooth.png")
+    art_record.draw(sys.modules[__name__])
+
+    __import__("art_rhythm").write_all()  # the rhythm page and tempo panel
     __import__("art_global").draw(globals())
 
     __import__("art_voice").main()
     __import__("art_education").main()
-    __import__("art_rhythm").write_all()  # the rhythm page and tempo panel
 
 
 if __name__ == "__main__":

@@ -9,8 +9,12 @@ Standard library only.
     /usr/bin/python3 tools/make_drum_sounds.py --check   compare, write nothing
 
 Each file is 16-bit PCM at the rate, channel count and length that the
-sampler's kit expects (frames = milliseconds x rate / 1000, rounded), peaks
-at -1 dBFS, starts its attack at frame 0 and fades out over its last frames.
+sampler's kit expects (frames = milliseconds x rate / 1000, rounded), starts
+its attack at frame 0 and fades out over its last frames. The drums are mixed
+as a drummer would hear the kit: each sound is scaled to a loudness of its
+own (A-weighted, over the loudest 50 ms of its hit), kick and snare on top,
+hats and cymbals a little under them, with the headroom that lets a whole
+style play at full volume without clipping. The two clicks peak at -1 dBFS.
 """
 import math
 import os
@@ -169,10 +173,62 @@ def pulse(n, rate, seconds, gain=1.0):
     return decay(n, rate, seconds, gain)
 
 
-def finish(channels, rate, fade_ms=10.0):
-    """Scales to -1 dBFS over all channels and fades the tail to silence."""
+def a_weighted(x, rate):
+    """An approximation of the A-weighting curve: four one-pole high-passes
+    (20.6 Hz twice, 107.7 Hz, 737.9 Hz) and two one-pole low-passes at
+    12194 Hz, as far as the rate allows."""
+    def hp(sig, f):
+        a = math.exp(-TWO_PI * f / rate)
+        out, py, px = [0.0] * len(sig), 0.0, 0.0
+        for i, v in enumerate(sig):
+            py = a * (py + v - px)
+            px = v
+            out[i] = py
+        return out
+
+    def lp(sig, f):
+        a = math.exp(-TWO_PI * f / rate)
+        out, py = [0.0] * len(sig), 0.0
+        for i, v in enumerate(sig):
+            py = (1.0 - a) * v + a * py
+            out[i] = py
+        return out
+
+    for f in (20.6, 20.6, 107.7, 737.9):
+        x = hp(x, f)
+    for f in (12194.0, 12194.0):
+        if f < rate / 2:
+            x = lp(x, f)
+    return x
+
+
+def hit_loudness(channels, rate):
+    """dB(A) of the loudest 50 ms within the first 400 ms, channels averaged."""
+    n = min(len(channels[0]), int(rate * 0.4))
+    mono = [sum(ch[i] for ch in channels) / len(channels) for i in range(n)]
+    y = a_weighted(mono, rate)
+    win = max(1, min(n, int(rate * 0.05)))
+    s = sum(v * v for v in y[:win])
+    best = s
+    for i in range(win, n):
+        s += y[i] * y[i] - y[i - win] * y[i - win]
+        best = max(best, s)
+    return 10.0 * math.log10(best / win + 1e-30)
+
+
+# No drum sound peaks above this, whatever its loudness asks.
+DRUM_PEAK_CAP = 10.0 ** (-6.0 / 20.0)
+
+
+def finish(channels, rate, loudness_db=None, fade_ms=10.0):
+    """Scales to the loudness asked for (or, without one, to a -1 dBFS peak)
+    and fades the tail to silence."""
     peak = max(max(abs(v) for v in ch) for ch in channels)
-    scale = PEAK / peak
+    if loudness_db is None:
+        scale = PEAK / peak
+    else:
+        scale = 10.0 ** ((loudness_db - hit_loudness(channels, rate)) / 20.0)
+        scale = min(scale, DRUM_PEAK_CAP / peak)
     n = len(channels[0])
     fade = min(int(rate * fade_ms / 1000.0), n // 10)
     out = []
@@ -215,7 +271,13 @@ def kick(rate, n):
     felt = mul(biquad(Rng(36).noise(n), lowpass(rate, 3500.0)), decay(n, rate, 0.003, 0.5))
     x = mix((1.0, body), (1.0, beater), (1.0, felt))
     # gentle saturation thickens the body the way a big shell does
-    return [[math.tanh(1.6 * v) for v in x]]
+    x = [math.tanh(1.6 * v) for v in x]
+    # the beater's click on the head, which small speakers still play
+    rng = Rng(136)
+    snap = biquad(biquad(rng.noise(n), highpass(rate, 2000.0)), lowpass(rate, 7000.0))
+    snap = mul(snap, decay(n, rate, 0.0025, 0.55))
+    tick = mul(sine(n, rate, 3100.0, 0.3), decay(n, rate, 0.0018, 0.35))
+    return [mix((1.0, x), (1.0, snap), (1.0, tick))]
 
 
 def side_stick(rate, n):
@@ -286,7 +348,10 @@ def tom(rate, n, f0, length_s, seed):
     m3 = mul(sine(n, rate, 2.14 * f0, 2.1), decay(n, rate, length_s * 0.2))
     stick = mul(biquad(rng.noise(n), bandpass(rate, 2400.0, 0.9)), decay(n, rate, 0.005))
     skin = mul(biquad(rng.noise(n), lowpass(rate, 900.0)), decay(n, rate, 0.06))
-    return mix((1.0, m1), (0.35, m2), (0.15, m3), (0.5, stick), (0.25, skin),
+    # the stick's tip striking the head: a bright crack over the first ms
+    crack = biquad(biquad(rng.noise(n), highpass(rate, 2500.0)), lowpass(rate, 8000.0))
+    crack = mul(crack, decay(n, rate, 0.003, 1.0))
+    return mix((1.0, m1), (0.35, m2), (0.15, m3), (0.9, stick), (0.25, skin), (0.8, crack),
                (1.0, pulse(n, rate, 0.001, 0.35)))
 
 
@@ -404,37 +469,42 @@ def click_accent(rate, n):
     return click(rate, n, 2100.0, 5250.0, 0.016, 101)
 
 
-# file, rate, channels, milliseconds, instrument
+# The kit's balance: the loudness of each drum's hit in dB(A) (see
+# hit_loudness). Kick and snare lead; hats, cymbals and percussion sit a
+# little under them, the bell and splash lower still.
+KICK_SNARE = -31.0
+
+# file, rate, channels, milliseconds, instrument, loudness (None: a click at -1 dBFS)
 SOUNDS = [
-    ("metrosound1.wav", 22050, 1, 297, click_normal),
-    ("metrosound2.wav", 22050, 1, 270, click_accent),
-    ("36.wav", 44100, 1, 575, kick),
-    ("37.wav", 11025, 1, 191, side_stick),
-    ("38.wav", 44100, 1, 1200, snare),
-    ("40.wav", 44100, 1, 1200, snare),
-    ("42.wav", 44100, 1, 204, closed_hat),
-    ("43.wav", 44100, 2, 2231, lambda r, n: tom_stereo(r, n, 82.0, 0.50, 43, 0.72, 1.0)),
-    ("44.wav", 22050, 2, 584, pedal_hat),
-    ("45.wav", 44100, 2, 2188, lambda r, n: tom_stereo(r, n, 104.0, 0.42, 45, 0.82, 1.0)),
-    ("46.wav", 44100, 1, 1226, open_hat),
-    ("47.wav", 22050, 1, 971, lambda r, n: [tom(r, n, 131.0, 0.34, 47)]),
-    ("48.wav", 44100, 2, 2242, lambda r, n: tom_stereo(r, n, 165.0, 0.30, 48, 1.0, 0.84)),
-    ("49.wav", 44100, 1, 8256, crash),
-    ("51.wav", 44100, 1, 3018, ride),
-    ("53.wav", 44100, 1, 8750, ride_bell),
-    ("54.wav", 44100, 1, 139, tambourine),
-    ("55.wav", 22050, 2, 6994, splash),
-    ("59.wav", 44100, 1, 10017, ride2),
-    ("75.wav", 44100, 1, 56, claves),
-    ("76.wav", 44100, 1, 66, wood_block),
+    ("metrosound1.wav", 22050, 1, 297, click_normal, None),
+    ("metrosound2.wav", 22050, 1, 270, click_accent, None),
+    ("36.wav", 44100, 1, 575, kick, KICK_SNARE),
+    ("37.wav", 11025, 1, 191, side_stick, KICK_SNARE - 3.0),
+    ("38.wav", 44100, 1, 1200, snare, KICK_SNARE),
+    ("40.wav", 44100, 1, 1200, snare, KICK_SNARE),
+    ("42.wav", 44100, 1, 204, closed_hat, KICK_SNARE - 2.0),
+    ("43.wav", 44100, 2, 2231, lambda r, n: tom_stereo(r, n, 82.0, 0.50, 43, 0.72, 1.0), KICK_SNARE - 1.0),
+    ("44.wav", 22050, 2, 584, pedal_hat, KICK_SNARE - 3.0),
+    ("45.wav", 44100, 2, 2188, lambda r, n: tom_stereo(r, n, 104.0, 0.42, 45, 0.82, 1.0), KICK_SNARE - 1.0),
+    ("46.wav", 44100, 1, 1226, open_hat, KICK_SNARE - 2.0),
+    ("47.wav", 22050, 1, 971, lambda r, n: [tom(r, n, 131.0, 0.34, 47)], KICK_SNARE - 1.0),
+    ("48.wav", 44100, 2, 2242, lambda r, n: tom_stereo(r, n, 165.0, 0.30, 48, 1.0, 0.84), KICK_SNARE - 1.0),
+    ("49.wav", 44100, 1, 8256, crash, KICK_SNARE - 2.0),
+    ("51.wav", 44100, 1, 3018, ride, KICK_SNARE - 3.0),
+    ("53.wav", 44100, 1, 8750, ride_bell, KICK_SNARE - 4.0),
+    ("54.wav", 44100, 1, 139, tambourine, KICK_SNARE - 3.0),
+    ("55.wav", 22050, 2, 6994, splash, KICK_SNARE - 4.0),
+    ("59.wav", 44100, 1, 10017, ride2, KICK_SNARE - 3.0),
+    ("75.wav", 44100, 1, 56, claves, KICK_SNARE - 3.0),
+    ("76.wav", 44100, 1, 66, wood_block, KICK_SNARE - 3.0),
 ]
 
 
-def render(rate, nch, ms, instrument):
+def render(rate, nch, ms, instrument, loudness):
     n = frames_for(ms, rate)
     channels = instrument(rate, n)
     assert len(channels) == nch and all(len(c) == n for c in channels)
-    return wav_bytes(finish(channels, rate), rate)
+    return wav_bytes(finish(channels, rate, loudness), rate)
 
 
 def main(argv):
@@ -442,11 +512,11 @@ def main(argv):
     os.makedirs(OUT, exist_ok=True)
     made = {}
     differing = []
-    for name, rate, nch, ms, instrument in SOUNDS:
-        key = (rate, nch, ms, instrument)
+    for name, rate, nch, ms, instrument, loudness in SOUNDS:
+        key = (rate, nch, ms, instrument, loudness)
         data = made.get(key)
         if data is None:
-            data = made[key] = render(rate, nch, ms, instrument)
+            data = made[key] = render(rate, nch, ms, instrument, loudness)
         path = os.path.join(OUT, name)
         if check:
             try:

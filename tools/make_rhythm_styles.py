@@ -11,6 +11,7 @@ Deterministic, standard library only:  /usr/bin/python3 tools/make_rhythm_styles
 
 import os
 import sys
+import zlib
 
 PPQ = 120
 BAR = 4 * PPQ
@@ -117,8 +118,10 @@ def country_8beat():
 
 
 def rock_8beat():
-    g = bar(HH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.x.....x.x.....')
-    g4 = bar(HH='X.x.X.x.X.x.X...', OH='..............x.', SN='....X.......X...',
+    # A loose hi-hat: open on the beats, closed on the off-beats.
+    g = bar(OH='X...X...X...X...', HH='..x...x...x...x.', SN='....X.......X...',
+            BD='x.x.....x.x...x.')
+    g4 = bar(OH='X...X...X...X...', HH='..x...x...x.....', SN='....X.......X.X.',
              BD='x.x.....x.x.....')
     b = bar(RD='x.x.x.x.x.x.x.x.', BL='x...x...x...x...', SN='....X.......X...',
             BD='x.x...x.x.x.....')
@@ -148,8 +151,10 @@ def sixteen_beat():
 
 
 def funk_16beat():
-    g = bar(HH='XoxoXoxoXoxoXoxo', SN='....X..g.g..X..g', BD='x.x....x..x.....')
-    g4 = bar(HH='XoxoXoxoXoxoXo..', OH='..............x.', SN='....X..g.g..X...',
+    # Sixteenths with the hi-hat opened on each beat's last one.
+    g = bar(HH='Xox.Xox.Xox.Xox.', OH='...o...o...o...o', SN='....X..g.g..X..g',
+            BD='x.x....x..x.....')
+    g4 = bar(HH='Xox.Xox.Xox.Xo..', OH='...o...o...o..x.', SN='....X..g.g..X...',
              BD='x.x....x..x.....')
     b = bar(HH='XoxoXoxoXoxoXo..', OH='..............x.', SN='.g..X..g.g.gX..g',
             BD='x.x...x..xx.....')
@@ -213,8 +218,10 @@ def bossa_nova():
 
 
 def cool_blues():
-    g = bar(HH='xooxooxooxoo', SN='...X.....X..', BD='x.....x.....')
-    g4 = bar(HH='xooxooxooxoo', SN='...X.....X.o', BD='x.....x....x')
+    # A slow twelve-eight: every triplet on the hi-hat, the cross-stick on two
+    # and four, the bass drum leaning into three.
+    g = bar(HH='xooxooxooxoo', SS='...x.....x..', BD='x....xx.....')
+    g4 = bar(HH='xooxooxooxoo', SS='...x.....x.o', BD='x....xx....x')
     b = bar(RD='xooxooxooxoo', BL='x.....x.....', SN='..gX.g..gX.g', BD='x....xx.....')
     b4 = bar(RD='xooxooxoo...', SN='..gX.g..gXXX', BD='x....xx.....')
     fill = bar(HH='xooxoo......', SN='...X..xmx...', HT='.........x..', MT='..........x.',
@@ -244,8 +251,9 @@ def disco():
 
 
 def hard_rock():
-    g = bar(HH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx....x.xx....')
-    g4 = bar(HH='X.x.X.x.X.x.X...', SN='....X.......X.XX', BD='x.xx....x.xx....')
+    # Eighths on a half-open hi-hat over a double kick.
+    g = bar(OH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx....x.xx....')
+    g4 = bar(OH='X.x.X.x.X.x.X...', SN='....X.......X.XX', BD='x.xx....x.xx....')
     b = bar(R2='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx..x.x.xx..x.')
     b4 = bar(R2='X.x.X.x.X.......', SN='....X.......XXXX', BD='x.xx..x.x.......')
     fill = bar(HH='X.x.............', SN='....XXXX........', HT='........XXXX....',
@@ -257,8 +265,9 @@ def hard_rock():
 
 
 def heart_beat():
-    g = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx......xx......')
-    g4 = bar(HH='x.x.x.x.x.x.x...', OH='..............x.', SN='....X.......X...',
+    # The heartbeat kick under eighths on the second ride.
+    g = bar(R2='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx......xx......')
+    g4 = bar(R2='x.x.x.x.x.x.x...', OH='..............x.', SN='....X.......X...',
              BD='xx......xx......')
     b = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx....x.xx......',
             TB='....x.......x...')
@@ -310,18 +319,19 @@ def funky():
 
 
 def love_song():
-    g = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x.....')
-    g4 = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x...o.')
-    b = bar(RD='o.o.o.o.o.o.o.o.', SN='....x.......x...', BD='x.......x.x.....',
-            TB='....o.......o...')
-    b4 = bar(RD='o.o.o.o.o.o.....', SN='....x.......x...', BD='x.......x.x.....',
-             HT='............o.m.', LT='.............m.x')
-    fill = bar(HH='o.g.o.g.........', SS='....x...........', HT='........o.m.....',
-               MT='..........o.m...', LT='............m.x.', FT='...............x',
-               BD='x.......x.......')
-    end1 = bar(HH='o.g.o.g.o.g.o.g.', SS='....x.......x...', BD='x.......x.x.....')
-    end2 = bar(RD='o.o.o.o.o.o.o...', SS='....x.......x...', BD='x.......x.......',
-               LT='..............m.')
+    # A ballad in half time: soft eighths on the hi-hat, the cross-stick only
+    # on three, the bass drum pushing the "and" of two.
+    g = bar(HH='m.g.o.g.m.g.o.g.', SS='........x.......', BD='x.....o.....o...')
+    g4 = bar(HH='m.g.o.g.m.g.....', SS='........x.......', BD='x.....o.........',
+             LT='............o.m.')
+    b = bar(RD='o.g.o.g.o.g.o.g.', SN='........x.......', BD='x.....o...o.....',
+            TB='....g.......g...')
+    b4 = bar(RD='o.g.o.g.o.g.....', SN='........x.....g.', BD='x.....o...o.....',
+             HT='............o...', LT='..............m.')
+    fill = bar(HH='m.g.o.g.', SS='....x...', BD='x.......', LT='.........o.m', FT='...........x')
+    end1 = bar(HH='m.g.o.g.m.g.o.g.', SS='........x.......', BD='x.....o.....o...')
+    end2 = bar(RD='o.g.o.g.o.......', SS='........x.......', BD='x.....o.........',
+               LT='............m...', FT='..............m.')
     return (bars(g, g, g, g4), fill,
             bars(with_crash(b, 'm'), b, b, b4),
             bars(end1, end2, final_hit(BD, CR, vel='m')))
@@ -343,12 +353,16 @@ def rock_3():
 
 
 def rock_n_roll():
-    g = bar(HH='x.xx.xx.xx.x', SN='...X.....X..', BD='x..x..x..x..')
-    g4 = bar(HH='x.xx.xx.xx.x', SN='...X.....X.x', BD='x..x..x..x..')
-    b = bar(RD='x.xx.xx.xx.x', SN='g.gX.gg.gX.g', BD='x..x..x..x..')
-    b4 = bar(RD='x.xx.xx.....', SN='g.gX.gg.gXXX', BD='x..x..x..x..')
-    fill = bar(HH='x.xx.x......', SN='...X..xxxxxX', BD='x..x..x....X')
-    end1 = bar(CR='X.....X.....', SN='...X.....X..', BD='X.....X.....')
+    # Straight eighths: the snare's train beat accented on two and four, the
+    # hi-hat foot on the off-beats; B moves to the ride with a busier kick.
+    g = bar(SN='g.g.X.g.g.g.X.g.', BD='x.......x.......', PH='..o...o...o...o.')
+    g4 = bar(SN='g.g.X.g.g.g.X.XX', BD='x.......x.......', PH='..o...o...o.....')
+    b = bar(RD='x.x.x.x.x.x.x.x.', SN='g.g.X.g.g.g.X.gg', BD='x..x....x..x....',
+            PH='..o...o...o...o.')
+    b4 = bar(RD='x.x.x.x.x.x.....', SN='g.g.X.g.g.g.XXXX', BD='x..x....x..x....')
+    fill = bar(SN='x.x.x.x.XxXxX...', HT='.............x..', LT='..............x.',
+               FT='...............x', BD='x.......x.......')
+    end1 = bar(SN='g.g.X.g.g.g.X.g.', BD='x.......x.......', PH='..o...o...o...o.')
     end2 = bar(SN='X.....xxxxxX', BD='X..........X')
     return (bars(g, g, g, g4), fill,
             bars(with_crash(b), b, b, b4),
@@ -356,30 +370,36 @@ def rock_n_roll():
 
 
 def smooth_jazz():
-    g = bar(HH='oggooggooggooggo', SS='....x.......x...', BD='x..x...x..x.....')
-    g4 = bar(HH='oggooggooggoog..', OH='..............o.', SS='....x.......x...',
-             BD='x..x...x..x.....')
-    b = bar(HH='oggooggooggooggo', BL='m.......m.......', SS='....x.......x...',
-            SN='..g....g..g....g', BD='x..x...x..x..x..', TB='....o.......o...')
-    b4 = bar(HH='oggooggooggo....', SS='....x.......x...', SN='..g....g..g.....',
-             BD='x..x...x..x.....', HT='.............o..', LT='..............mo')
-    fill = bar(HH='oggooggo........', SS='....x...........', SN='........o.m.....',
-               HT='...........m.m..', LT='..............mx', BD='x..x...x........')
-    end1 = bar(HH='oggooggooggooggo', SS='....x.......x...', BD='x..x...x..x.....')
+    # A light ride with brushed ghost notes on the snare, the cross-stick on
+    # four and a lazy, syncopated bass drum.
+    g = bar(RD='m.g.o.gmm.g.o.gm', SN='g.g.g.g.g.g.g.g.', SS='............x...',
+            BD='x.....x.......o.')
+    g4 = bar(RD='m.g.o.gmm.g.o...', SN='g.g.g.g.g.g.....', SS='............x...',
+             BD='x.....x.........', OH='..............o.')
+    b = bar(RD='m.g.o.gmm.g.o.gm', BL='o.......o.......', SN='g.g.g.g.g.g.g.g.',
+            SS='....x.......x...', BD='x.....x...o...o.')
+    b4 = bar(RD='m.g.o.gmm.g.....', SN='g.g.g.g.g.g.....', SS='....x.......x...',
+             BD='x.....x.........', HT='............o.m.', LT='.............m.m')
+    fill = bar(RD='m.g.o.g.........', SN='........o.m.m.m.', HT='.........m......',
+               LT='...........m.m.x', BD='x.....x.........')
+    end1 = bar(RD='m.g.o.gmm.g.o.gm', SN='g.g.g.g.g.g.g.g.', SS='............x...',
+               BD='x.....x.......o.')
     return (bars(g, g, g, g4), fill,
             bars(with_crash(b, 'm'), b, b, b4),
             bars(end1, final_hit(BD, SP, BL, vel='m')))
 
 
 def swing():
-    g = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....')
-    g2 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....', SN='........o...')
-    g4 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g.....g.....', SN='..g.....o..m')
-    b = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..g')
-    b4 = bar(RD='x..x.xx.....', PH='...x........', BD='o..o..o..o.x', SN='..o..g..mxmX')
-    fill = bar(RD='x..x.x......', PH='...x........', SN='......mom.oX', MT='.........x..',
+    # A swinging blues on the second ride: the hi-hat foot on two and four,
+    # ghosted triplets on the snare and the bass drum on one and three.
+    g = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='.....g.....g', BD='x.....o.....')
+    g2 = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='.....g..o..g', BD='x.....o.....')
+    g4 = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='..g..g..o.mX', BD='x.....o....x')
+    b = bar(R2='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..X..g')
+    b4 = bar(R2='x..x.xx.....', PH='...x........', BD='o..o..o..o.x', SN='..o..g..mxmX')
+    fill = bar(R2='x..x.x......', PH='...x........', SN='......mom.oX', MT='.........x..',
                BD='g.....g....X')
-    end1 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..X')
+    end1 = bar(R2='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..X')
     end2 = bar(CR='X.....X.....', SN='X.....X..xx.', BD='X.....X.....')
     return (bars(g, g2, g, g4), fill,
             bars(with_crash(b, 'x'), b, g2, b4),
@@ -427,6 +447,20 @@ def chunk(ident, body):
     return ident + len(body).to_bytes(4, 'big') + body
 
 
+def humanised(vel, t, note, where):
+    """A drummer's hands: beats a little stronger than eighths, eighths than
+    sixteenths and triplet off-beats, and a small fixed scatter, so that no
+    two hits in a bar need sound alike."""
+    if t % PPQ == 0:
+        lean = 5
+    elif t % (PPQ // 2) == 0:
+        lean = 0
+    else:
+        lean = -4
+    scatter = zlib.crc32(f'{where}:{t}:{note}'.encode('utf-8')) % 9 - 4
+    return max(1, min(127, vel + lean + scatter))
+
+
 def note_events(hits, part, where):
     """Note on and off events, each note 20 to 30 ticks and released before
     the next hit of the same note (in a loop for A and B)."""
@@ -450,7 +484,7 @@ def note_events(hits, part, where):
         length = max(20, min(base, gap - 6))
         if gap - 6 < 20 or [u for u in times if u == t][1:]:
             raise ValueError(f'{where}: note {note} at {t} is too close to its next hit')
-        events.append((t, 1, note, vel))
+        events.append((t, 1, note, humanised(vel, t, note, where)))
         events.append((t + length, 0, note, 0))
     # Releases before hits at the same tick, then by note: fixed order.
     return sorted(events, key=lambda e: (e[0], e[1], e[2]))

@@ -21,32 +21,23 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/connect.png
     ${BRAMWELTON_DIR}/resources/art/home.png
     ${BRAMWELTON_DIR}/resources/art/bluetooth.png)
-# The voice page and its chooser, by tools/art_voice.py.
+# The record page (tools/art_record.py).
 list(APPEND BRAMWELTON_RESOURCES
-    ${BRAMWELTON_DIR}/resources/art/mode_main_on.png
-    ${BRAMWELTON_DIR}/resources/art/mode_split_on.png
-    ${BRAMWELTON_DIR}/resources/art/mode_split_off.png
-    ${BRAMWELTON_DIR}/resources/art/mode_layer_on.png
-    ${BRAMWELTON_DIR}/resources/art/mode_layer_off.png
-    ${BRAMWELTON_DIR}/resources/art/mode_twin_on.png
-    ${BRAMWELTON_DIR}/resources/art/mode_twin_off.png
-    ${BRAMWELTON_DIR}/resources/art/voicebuttonshow.png
-    ${BRAMWELTON_DIR}/resources/art/speaker.png
-    ${BRAMWELTON_DIR}/resources/art/keyboard88.png
-    ${BRAMWELTON_DIR}/resources/art/voicewindowselect.jpg
-    ${BRAMWELTON_DIR}/resources/art/chooser_close.png)
-include(${BRAMWELTON_DIR}/resources/art/global_files.cmake)
-# The education page (tools/art_education.py).
-list(APPEND BRAMWELTON_RESOURCES
-    ${BRAMWELTON_DIR}/resources/art/edu_play_off.png
-    ${BRAMWELTON_DIR}/resources/art/edu_play_on.png
-    ${BRAMWELTON_DIR}/resources/art/edu_stop_off.png
-    ${BRAMWELTON_DIR}/resources/art/edu_stop_on.png
-    ${BRAMWELTON_DIR}/resources/art/hand_left_off.png
-    ${BRAMWELTON_DIR}/resources/art/hand_left_on.png
-    ${BRAMWELTON_DIR}/resources/art/hand_right_off.png
-    ${BRAMWELTON_DIR}/resources/art/hand_right_on.png
-    ${BRAMWELTON_DIR}/resources/art/score_cover.png)
+    ${BRAMWELTON_DIR}/resources/art/record_background.jpg
+    ${BRAMWELTON_DIR}/resources/art/record_record_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_record_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_stop_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_stop_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_play_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_play_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_save_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_save_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_load_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_load_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_metronome_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_metronome_on.png
+    ${BRAMWELTON_DIR}/resources/art/record_tempo_off.png
+    ${BRAMWELTON_DIR}/resources/art/record_tempo_on.png)
 
 # Made by tools/art_rhythm.py (called from make_art.py): the rhythm page and tempo panel.
 list(APPEND BRAMWELTON_RESOURCES
@@ -88,3 +79,30 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/meter_9_8_on.png
     ${BRAMWELTON_DIR}/resources/art/meter_12_8_off.png
     ${BRAMWELTON_DIR}/resources/art/meter_12_8_on.png)
+
+# The voice page and its chooser, by tools/art_voice.py.
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/mode_main_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_split_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_split_off.png
+    ${BRAMWELTON_DIR}/resources/art/mode_layer_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_layer_off.png
+    ${BRAMWELTON_DIR}/resources/art/mode_twin_on.png
+    ${BRAMWELTON_DIR}/resources/art/mode_twin_off.png
+    ${BRAMWELTON_DIR}/resources/art/voicebuttonshow.png
+    ${BRAMWELTON_DIR}/resources/art/speaker.png
+    ${BRAMWELTON_DIR}/resources/art/keyboard88.png
+    ${BRAMWELTON_DIR}/resources/art/voicewindowselect.jpg
+    ${BRAMWELTON_DIR}/resources/art/chooser_close.png)
+include(${BRAMWELTON_DIR}/resources/art/global_files.cmake)
+# The education page (tools/art_education.py).
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/edu_play_off.png
+    ${BRAMWELTON_DIR}/resources/art/edu_play_on.png
+    ${BRAMWELTON_DIR}/resources/art/edu_stop_off.png
+    ${BRAMWELTON_DIR}/resources/art/edu_stop_on.png
+    ${BRAMWELTON_DIR}/resources/art/hand_left_off.png
+    ${BRAMWELTON_DIR}/resources/art/hand_left_on.png
+    ${BRAMWELTON_DIR}/resources/art/hand_right_off.png
+    ${BRAMWELTON_DIR}/resources/art/hand_right_on.png
+    ${BRAMWELTON_DIR}/resources/art/score_cover.png)

@@ -135,8 +135,8 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
     educationWindow.owner = this;
-    for (StandInPage* page : { (StandInPage*) &rhythmWindow, (StandInPage*) &recordWindow })
-        page->owner = this;
+    rhythmWindow.owner = this;
+    recordWindow.owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
     globalWindow.owner = this;
     globalWindow.link = midiInOut.get();
@@ -160,6 +160,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     recordWindow.setMidiLink (midiInOut.get());
     educationWindow.setMidiLink (midiInOut.get());
     rhythmWindow.setSynth (audioSynth.get());
+    recordWindow.setSynth (audioSynth.get());
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
@@ -224,8 +225,7 @@ void MainWindow::rebuildConnectionPanel()
 void MainWindow::setNoPianoCovers (bool shown)
 {
     educationWindow.setNoPianoCoverVisible (shown);
-    for (StandInPage* page : { (StandInPage*) &recordWindow })
-        page->setNoPianoCoverVisible (shown);
+    recordWindow.setNoPianoCoverVisible (shown);
     voiceWindow.setNoPianoCoverVisible (shown);
     globalWindow.setNoPianoCoverVisible (shown);
 }
@@ -313,7 +313,7 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             const auto state = recordClock.state.load();
             if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-                || state == RecordClock::lessonPlayback)
+                || state == RecordClock::lessonPlayback || recordPageWorkPending.load() != 0)
             {
                 if (showWarning)
                     showWarning (data.textWarning, data.textSongInProgress);
@@ -367,6 +367,8 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

@@ -8,6 +8,8 @@
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"
+#include "record/RecordWindow.h"
+#include "rhythm/drumwindow.h"
 #include "settings/Voicewindow.h"
 #include "settings/globalwindow.h"
 #include "sound/AudioSynthesiserDemo.h"
@@ -29,6 +31,7 @@ int findPianoAudioOutput (const juce::StringArray& outputNames, const juce::Stri
 class MainWindow final : public juce::Component,
                          public LinkOwner,
                          public StandInPage::Owner,
+                         public RecordWindow::Owner,
                          public globalwindow::Owner,
                          public Settingwindow::Owner,
                          public USBchosewindow::Owner,

@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the rhythm, record and education pages: each keeps its
-// name, what the page container and the link call on
-// it, a title and a back button. Each is replaced by the real page.
+// Stand-in for the education page: it keeps its name, what the page
+// container and the link call on it, a title and a back button, until the
+// real page replaces it.
 
 #include "link/LinkTargets.h"
 
@@ -40,25 +40,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };
 
-class drumwindow final : public StandInPage
-{
-public:
-    drumwindow() : StandInPage ("RHYTHM") {}
-    void stopRhythm() {}
-    void stopAndReset() {}
-    void stopThreads() {} // the rhythm and metronome thread
-    void setSynth (AudioSynthesiserDemo_new* s) { synth = s; }
-    AudioSynthesiserDemo_new* synth = nullptr;
-};
-
-class RecordWindow final : public StandInPage, public RecordPageTarget
-{
-public:
-    RecordWindow() : StandInPage ("RECORD") {}
-    void setMidiLink (MidiInOut* l) { link = l; }
-    void handleModalResult (int, int) {}
-    void recordControllerEvent (uint8_t, uint8_t, uint8_t, uint8_t) override {}
-    void recordIncomingNote (uint8_t, uint8_t) override {}
-    void stopThreads() {} // the record and playback clock
-    MidiInOut* link = nullptr;
-};

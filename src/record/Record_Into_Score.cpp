@@ -32,7 +32,7 @@ Record_Into_Score::Record_Into_Score() : id (nextRecorderId.fetch_add (1))
     recordClock.optimisationFlag = 1; // "Intelligent Optimization" is always on
     recordClock.soundIndex = 0;       // the first sound is chosen at construction
     timeThread.fields.barInfo = info;
-    addAndMakeVisible (standInScore);
+    addAndMakeVisible (scoreView);
     resized();
 }
 
@@ -63,7 +63,7 @@ void Record_Into_Score::setLink (MidiInOut* l)
 
 void Record_Into_Score::setScore (ScoreSink& sink, juce::Component& view)
 {
-    removeChildComponent (&standInScore);
+    removeChildComponent (&scoreView);
     score = &sink;
     if (view.getParentComponent() != this)
         addAndMakeVisible (view);
@@ -587,7 +587,7 @@ void Record_Into_Score::showBarInProgress()
     if (scoreBars.size() < (size_t) b + kSpareBars)
         scoreBars.resize ((size_t) b + kSpareBars);
     scoreBars[(size_t) b] = std::move (copy);
-    score->addBar (scoreBars, info, b, recordClock.barIndex.load());
+    score->addBar (scoreBars, info, b, b);
 }
 
 void Record_Into_Score::finishBars (int upTo)
@@ -605,12 +605,18 @@ void Record_Into_Score::finishBars (int upTo)
             copy = bars[(size_t) b];
         }
 
+        const bool shown = currentBarShown;
         recordClock.finishedBarFlag = 1;
         currentBarShown = false;
         if (scoreBars.size() < (size_t) b + kSpareBars)
             scoreBars.resize ((size_t) b + kSpareBars);
         scoreBars[(size_t) b] = std::move (copy);
-        const int k = recordClock.barIndex.load();
+        // A bar that a stall let pass unshown gets its place on the score first.
+        if (! shown)
+            score->addBar (scoreBars, info, b, b);
+        // The score lays out the bar before k: k is this bar's successor,
+        // whatever the clock has moved on to.
+        const int k = b + 1;
         score->addBar (scoreBars, info, b, k);
         const auto width = (uint32_t) std::max (0, score->scrollToEnd (k));
         scoreBars[(size_t) b].width = width;

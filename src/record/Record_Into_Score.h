@@ -4,7 +4,7 @@
 #include "record/RecordingFile.h"
 #include "record/ScoreRecords.h"
 #include "record/ScoreSink.h"
-#include "record/StandInScore.h"
+#include "score/Score_cpt.h"
 #include "record/TimeThread.h"
 #include "rhythm/MidiFileReader.h"
 
@@ -51,7 +51,7 @@ public:
     // ---- set-up (message thread)
     void setLink (MidiInOut* link);
     void setPage (RecorderPage* p) { page = p; }
-    // The view the bars go to; by default a stand-in. Not owned.
+    // The view the bars go to; by default the recorder's own score. Not owned.
     void setScore (ScoreSink& sink, juce::Component& view);
     // Where this recorder publishes its pending work (pre-send, replay).
     void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
@@ -108,6 +108,7 @@ public:
     void timerCallback() override;
     int timerPeriod() const { return isTimerRunning() ? getTimerInterval() : 0; }
     TimeThread& clockThread() { return timeThread; }
+    Score_cpt& scoreComponent() { return scoreView; }
     int32_t recorderId() const { return id; }
     int recordingBar() const { return recordingBarIndex; }
 
@@ -132,8 +133,8 @@ protected:
     RecorderPage* page = nullptr;
     std::atomic<int32_t>* pendingFlag = nullptr;
 
-    StandInScore standInScore;
-    ScoreSink* score = &standInScore;
+    Score_cpt scoreView;
+    ScoreSink* score = &scoreView;
 
     mutable std::mutex captureLock;
     std::vector<ScoreBar> bars;                                   // captureLock

@@ -61,7 +61,7 @@ void playbackTick (ClockFields& f, RecordClock& clock, TickSinks& out, bool less
         // An event more than 5 ms late stalls the playback until it is stopped.
         if (e.timeMs > now || now - e.timeMs > 5)
             break;
-        playClockEvent (f, clock, out, e.status, e.data1, e.data2);
+        TimeThread::playEvent (f, clock, out, e.status, e.data1, e.data2);
         const auto playedTime = e.timeMs;
         ++f.playIndex;
         clock.nextEventIndex.store (f.playIndex, std::memory_order_relaxed);
@@ -83,12 +83,12 @@ void armClockStart (ClockFields& f)
     f.playbackBarCount = 0;
 }
 
-void countInClick (const ClockFields& f, TickSinks& out, int beat)
+void TimeThread::countInClick (const ClockFields& f, TickSinks& out, int beat)
 {
     raise (f, out, beat == 0);
 }
 
-void playClockEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2)
+void TimeThread::playEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (! out.hasLink())
         return;
@@ -132,7 +132,7 @@ void playClockEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, u
     }
 }
 
-void tickClock (ClockFields& f, RecordClock& clock, TickSinks& out)
+void TimeThread::tick (ClockFields& f, RecordClock& clock, TickSinks& out)
 {
     const auto state = clock.state.load (std::memory_order_relaxed);
     const auto s = state & ~0x80;
@@ -200,7 +200,12 @@ void TimeThread::start()
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;
     }
-    startThread (juce::Thread::Priority::highest);
+    // The clock keeps time best with a real-time policy; where the system
+    // does not allow one, the highest ordinary priority.
+    juce::Thread::RealtimeOptions options;
+    options.priority = 10;
+    if (! startRealtimeThread (options))
+        startThread (juce::Thread::Priority::highest);
 }
 
 void TimeThread::stop()
@@ -235,7 +240,7 @@ void TimeThread::run()
     while (! stopRequested && ! threadShouldExit())
     {
         l.unlock();
-        tickClock (fields, clock, *this);
+        tick (fields, clock, *this);
         ticksRun.fetch_add (1, std::memory_order_relaxed);
         ++k;
         const auto due = base + k * oneTick;

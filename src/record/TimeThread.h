@@ -49,11 +49,6 @@ struct ClockFields
     HeldNotes left, right;
 };
 
-// One millisecond of the record, playback and lesson clock. Allocates
-// nothing, takes no lock. Clock thread (tests call it directly).
-void tickClock (ClockFields& f, RecordClock& clock, TickSinks& out);
-void playClockEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2);
-void countInClick (const ClockFields& f, TickSinks& out, int beat);
 // What every start does: the first event next, no bar begun.
 void armClockStart (ClockFields& f);
 
@@ -69,6 +64,13 @@ public:
     ~TimeThread() override;
 
     static constexpr int kRebaseTicks = 20;
+
+    // One millisecond of the record, playback and lesson clock, as a plain
+    // function of the fields, the clock and the sinks. Allocates nothing,
+    // takes no lock. Clock thread (tests call it directly).
+    static void tick (ClockFields& f, RecordClock& clock, TickSinks& out);
+    static void playEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2);
+    static void countInClick (const ClockFields& f, TickSinks& out, int beat);
 
     // Message thread. Joins a running thread first, then starts from the
     // first event with the bar count at 0.

@@ -4,3 +4,7 @@ target_sources(bramwelton_core PRIVATE
     ${BRAMWELTON_DIR}/src/record/Quantiser.cpp
     ${BRAMWELTON_DIR}/src/record/RecordingFile.cpp
     ${BRAMWELTON_DIR}/src/record/Record_Into_Score.cpp)
+target_sources(bramwelton_core PRIVATE
+    ${BRAMWELTON_DIR}/src/record/OpeningSettings.cpp
+    ${BRAMWELTON_DIR}/src/record/clickshowcpt.cpp
+    ${BRAMWELTON_DIR}/src/record/RecordWindow.cpp)

@@ -298,7 +298,10 @@ namespace
 void updateTrackChannel (MidiFileTrack& track, const MidiFileEvent& event) noexcept
 {
     // Other meta events never make a track mixed; SysEx, tempo and time
-    // signature (channel -1) do.
+    // signature (channel -1) do. The end of track does not count: every
+    // track has one, so it would make every one-channel track mixed.
+    if (event.type == MidiFileEventType::endOfTrack)
+        return;
     if (track.channel == MidiFileChannel::none)
         track.channel = event.channel;
     else if (track.channel != MidiFileChannel::mixed

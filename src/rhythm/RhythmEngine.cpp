@@ -206,7 +206,7 @@ void RhythmEngine::emit (const MidiFileEvent& e, DrumNoteSlots& out, DueMicros d
     if (e.type == MidiFileEventType::noteOn)
         out.noteOn (e.data1, e.data2, due);
     else if (e.type == MidiFileEventType::noteOff)
-        out.noteOff (e.data1);
+        out.noteOff (e.data1, due);
 }
 
 DueMicros RhythmEngine::dueOf (uint32_t eventTick, int64_t passTick, DueMicros passDue) const noexcept

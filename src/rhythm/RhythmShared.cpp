@@ -39,19 +39,21 @@ void DrumNoteSlots::noteOn (int note, uint8_t velocity, DueMicros due) noexcept
         slots[(size_t) note].store (pack ({ waiting, velocity, due }), std::memory_order_release);
 }
 
-void DrumNoteSlots::noteOff (int note) noexcept
+void DrumNoteSlots::noteOff (int note, DueMicros due) noexcept
 {
     if (! validNote (note))
         return;
     // Only the state changes; the velocity stays as the last note-on left it.
     auto& slot = slots[(size_t) note];
-    auto word = slot.load (std::memory_order_relaxed);
-    auto s = unpack (word);
-    s.state = noteOffSeen;
-    while (! slot.compare_exchange_weak (word, pack (s), std::memory_order_acq_rel))
+    auto word = slot.load (std::memory_order_acquire);
+    for (;;)
     {
-        s = unpack (word);
+        auto s = unpack (word);
+        if (s.state == waiting && s.due != (due & DueMicros (kDueMask)))
+            return;
         s.state = noteOffSeen;
+        if (slot.compare_exchange_weak (word, pack (s), std::memory_order_acq_rel))
+            return;
     }
 }
 

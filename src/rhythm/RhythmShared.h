@@ -32,9 +32,13 @@ public:
 
     DrumNoteSlots() noexcept;
 
-    // Rhythm thread (or a test driving the pass). Notes outside 0..87 are ignored.
+    // Rhythm thread (or a test driving the pass). Notes outside 0..87 are
+    // ignored. A note-off cancels a waiting note-on due at the same time (a
+    // hit that ends as it starts is not played); a waiting note-on from an
+    // earlier time stays, so a drain that runs late plays it late rather
+    // than never.
     void noteOn (int note, uint8_t velocity, DueMicros due) noexcept;
-    void noteOff (int note) noexcept;
+    void noteOff (int note, DueMicros due) noexcept;
 
     // Any thread.
     Slot read (int note) const noexcept;

@@ -48,7 +48,7 @@ public:
 
     // How far ahead of its due time a pass runs, so that the drain can hand
     // its notes to the sampler before they are due.
-    static constexpr double kLookAheadMs = 20.0;
+    static constexpr double kLookAheadMs = 40.0;
 
     // Priority of the thread; JUCE's highest.
     static constexpr auto kPriority = juce::Thread::Priority::highest;

@@ -25,6 +25,24 @@ GlyphImages::GlyphImages()
     set (Glyph::natural, natural_png, natural_pngSize);
     set (Glyph::flagUp, flag_up_png, flag_up_pngSize);
     set (Glyph::flagDown, flag_down_png, flag_down_pngSize);
+
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        const auto size = drawSize ((Glyph) i);
+        atDrawSize[i] = glyphs[i].rescaled (size.x, size.y, juce::Graphics::highResamplingQuality);
+    }
+}
+
+juce::Point<int> GlyphImages::drawSize (Glyph g)
+{
+    switch (g)
+    {
+        case Glyph::restBlock: return { 15, 4 };
+        case Glyph::wholeHead:
+        case Glyph::hollowHead:
+        case Glyph::filledHead: return { 8, 8 };
+        default: return { 8, 16 };
+    }
 }
 
 ScoreImages::ScoreImages()
@@ -41,7 +59,13 @@ void renderDrawList (juce::Graphics& g, const DrawList& items, const GlyphImages
     for (const auto& item : items)
     {
         if (item.kind == DrawKind::glyph)
-            g.drawImage (images[item.glyph], juce::Rectangle<int> (item.x, item.y, item.w, item.h).toFloat(), juce::RectanglePlacement::stretchToFit);
+        {
+            const auto& ready = images.atDrawSize[(size_t) item.glyph];
+            if (ready.getWidth() == item.w && ready.getHeight() == item.h)
+                g.drawImageAt (ready, item.x, item.y);
+            else
+                g.drawImage (images[item.glyph], juce::Rectangle<int> (item.x, item.y, item.w, item.h).toFloat(), juce::RectanglePlacement::stretchToFit);
+        }
         else
             g.fillRect (item.x, item.y, item.w, item.h);
     }

@@ -14,7 +14,12 @@ struct GlyphImages
     GlyphImages();
 
     std::array<juce::Image, (size_t) Glyph::count> glyphs;
+    // Each glyph already scaled to the size the bars draw it at, so that
+    // painting copies pixels instead of resampling.
+    std::array<juce::Image, (size_t) Glyph::count> atDrawSize;
     const juce::Image& operator[] (Glyph g) const { return glyphs[(size_t) g]; }
+
+    static juce::Point<int> drawSize (Glyph g);
 };
 
 struct ScoreImages

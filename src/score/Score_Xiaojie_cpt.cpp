@@ -29,4 +29,4 @@ void Score_Xiaojie_cpt::refresh()
     repaint();
 }
 
-void Score_Xiaojie_cpt::paint (juce::Graphics& g) { score::renderDrawList (g, sheet.getLayout().items, images); }
+void Score_Xiaojie_cpt::paint (juce::Graphics& g) { score::renderDrawList (g, sheet.getLayout().items, *images); }

@@ -27,7 +27,7 @@ private:
     score::BarSheet& sheet;
     RecordClock& clock;
     juce::Label numberLabel { "new label" };
-    score::GlyphImages images;
+    juce::SharedResourcePointer<score::GlyphImages> images; // one decoded set for every bar
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_Xiaojie_cpt)
 };

@@ -41,7 +41,10 @@ const KitEntry* drumKit() noexcept
 template <typename Sound>
 int loadKit (juce::Synthesiser& synth, const KitEntry* entries, size_t count)
 {
-    synth.clearSounds(); // takes the synthesiser's lock
+    // Voices let go of their sounds here, on this thread, so that the old
+    // sounds are freed here and not by the audio thread inside a render.
+    synth.allNotesOff (0, false); // takes the synthesiser's lock
+    synth.clearSounds();
 
     if (entries == nullptr)
         return 0;
@@ -58,7 +61,12 @@ int loadKit (juce::Synthesiser& synth, const KitEntry* entries, size_t count)
         // The reader owns the stream once it exists, and deletes it if it cannot.
         std::unique_ptr<juce::AudioFormatReader> reader (
             wav.createReaderFor (new juce::MemoryInputStream (entry.wavData, (size_t) entry.wavSize, false), true));
-        if (reader == nullptr)
+        // Only what the sampler can hold and the reader can read: one or two
+        // channels of whole bytes per sample. A header can claim anything,
+        // and JUCE's reader would make a huge buffer or never finish on it.
+        if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2
+            || ! (reader->bitsPerSample == 8 || reader->bitsPerSample == 16 || reader->bitsPerSample == 24
+                  || reader->bitsPerSample == 32))
             continue;
 
         juce::BigInteger note;

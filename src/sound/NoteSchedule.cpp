@@ -7,10 +7,15 @@ namespace sound
 namespace
 {
 // A callback this far from where the frame count puts it means the device
-// stalled or restarted: the clock starts again from it.
-constexpr double kResyncMs = 40.0;
-// How much of each callback's deviation the clock takes in.
-constexpr double kFollow = 0.02;
+// restarted: the clock starts again from it. A callback that is merely late
+// (a busy machine) moves nothing: the frames it renders still play in turn.
+constexpr double kResyncMs = 250.0;
+// How much of each callback's deviation the clock takes in, and at most how
+// far one callback moves it: enough to follow a device clock that runs a
+// little fast or slow (about 2 ms per second), too little for one late
+// callback, or a run of them, to shift the notes.
+constexpr double kFollow = 0.01;
+constexpr double kMaxStepMs = 0.02;
 // Room for the hand-over (timer period, message-thread hiccups) before a
 // note must be in the schedule.
 constexpr double kHandOverMs = 15.0;
@@ -50,6 +55,15 @@ int NoteSchedule::waitingCount() const
     return (int) waiting.size();
 }
 
+std::vector<int> NoteSchedule::waitingNotes() const
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<int> notes;
+    for (const auto& e : waiting)
+        notes.push_back (e.message.getNoteNumber());
+    return notes;
+}
+
 void NoteSchedule::takeBlock (juce::MidiBuffer& out, int numSamples, double sampleRate)
 {
     if (numSamples <= 0 || ! (sampleRate > 0.0))
@@ -60,7 +74,7 @@ void NoteSchedule::takeBlock (juce::MidiBuffer& out, int numSamples, double samp
     if (blockClockMs < 0.0 || std::abs (now - expected) > kResyncMs)
         blockClockMs = now;
     else
-        blockClockMs = expected + kFollow * (now - expected);
+        blockClockMs = expected + juce::jlimit (-kMaxStepMs, kMaxStepMs, kFollow * (now - expected));
     lastBlockMs = 1000.0 * numSamples / sampleRate;
 
     const double windowStart = blockClockMs - latencyMs (numSamples, sampleRate);

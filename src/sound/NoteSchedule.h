@@ -41,6 +41,8 @@ public:
     std::function<double()> nowMs;
 
     int waitingCount() const;
+    // The note numbers of the notes waiting, in order (for tests).
+    std::vector<int> waitingNotes() const;
     int droppedCount() const noexcept { return dropped.load(); }
 
     static constexpr size_t kCapacity = 1024;

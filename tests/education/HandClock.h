@@ -28,7 +28,7 @@ struct HandClock final : TickSinks
         for (int i = 0; i < count && recordClock.state.load() == RecordClock::lessonPlayback; ++i)
         {
             ++tick;
-            tickClock (fields, recordClock, *this);
+            TimeThread::tick (fields, recordClock, *this);
         }
     }
 

@@ -148,3 +148,16 @@ TEST_F (RecorderTest, EventsStayInTimeOrderWhateverThreadAppends)
     EXPECT_EQ (recorder->copyInitialSettings()[12].status, 0xC3) << "and it opens the next recording";
     recorder->stopRecording();
 }
+
+TEST_F (RecorderTest, ARecordingTakesNoMoreEventsThanItsFileCanHold)
+{
+    startHeld();
+    const auto opening = recorder->copyEvents().size();
+    for (size_t i = opening; i < recordingfile::kMaxEvents + 10; ++i)
+        recorder->appendEvent (0xB3, 64, (uint8_t) (i & 0x7F));
+    EXPECT_EQ (recorder->copyEvents().size(), recordingfile::kMaxEvents);
+    recorder->stopRecording();
+    recordingfile::Recording back;
+    const auto bytes = recorder->encodeRecording();
+    EXPECT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), back)) << "what was recorded can be loaded";
+}

@@ -78,7 +78,7 @@ void run (const Script& s, ClockFields& f, RecordClock& clock, Trace& trace, int
         trace.tick = i;
         if (s.before)
             s.before (i, f, clock);
-        tickClock (f, clock, trace);
+        TimeThread::tick (f, clock, trace);
         const auto pos = clock.readBarPosition();
         trace.after.push_back ({ clock.state.load(), clock.msClock.load(), pos.msInBar, pos.bar });
     }

@@ -25,6 +25,16 @@ struct FakeScore final : juce::Component, ScoreSink
     void collectBars() override { ++collected; }
     void setViewX (int x) override { viewX = x; }
 
+    // The calls that lay a finished bar out: k is the bar's successor.
+    std::vector<Added> laidOut() const
+    {
+        std::vector<Added> result;
+        for (const auto& a : added)
+            if (a.k == a.n + 1)
+                result.push_back (a);
+        return result;
+    }
+
     int resets = 0, scrolledToStart = 0, collected = 0, viewX = -1, width = 100;
     std::vector<Added> added;
 };

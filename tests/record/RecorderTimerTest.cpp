@@ -16,14 +16,15 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     at (2, 30, 4027);
     recorder->timerCallback();
 
-    ASSERT_EQ (score.added.size(), 2u);
-    EXPECT_EQ (score.added[0].n, 0);
-    EXPECT_EQ (score.added[1].n, 1);
-    EXPECT_EQ (score.added[0].k, 2) << "the clock's bar at the call";
-    ASSERT_EQ (score.added[0].bar.notes.size(), 1u);
-    EXPECT_EQ (score.added[0].bar.notes[0].startMs, 125);
-    EXPECT_EQ (score.added[0].bar.notes[0].endMs, 625);
-    EXPECT_TRUE (score.added[1].bar.notes.empty()) << "struck just before the line and held: not in that bar";
+    const auto laid = score.laidOut();
+    ASSERT_EQ (laid.size(), 2u);
+    EXPECT_EQ (laid[0].n, 0);
+    EXPECT_EQ (laid[1].n, 1);
+    EXPECT_EQ (score.added.size(), 4u) << "each skipped bar is given its place before it is laid out";
+    ASSERT_EQ (laid[0].bar.notes.size(), 1u);
+    EXPECT_EQ (laid[0].bar.notes[0].startMs, 125);
+    EXPECT_EQ (laid[0].bar.notes[0].endMs, 625);
+    EXPECT_TRUE (laid[1].bar.notes.empty()) << "struck just before the line and held: not in that bar";
     EXPECT_EQ (recorder->recordingBar(), 2);
     const auto bars = recorder->copyBars();
     EXPECT_EQ (bars.size(), 5u) << "the bar in progress and two spares";
@@ -32,8 +33,9 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     // The next tick shows the bar in progress once.
     recorder->timerCallback();
     recorder->timerCallback();
-    ASSERT_EQ (score.added.size(), 3u);
-    EXPECT_EQ (score.added[2].n, 2);
+    ASSERT_EQ (score.added.size(), 5u);
+    EXPECT_EQ (score.added[4].n, 2);
+    EXPECT_EQ (score.added[4].k, 2) << "the recorder's own bar, not the clock's";
     recorder->stopRecording();
 }
 
@@ -48,14 +50,22 @@ TEST_F (RecorderTest, StopJustAfterABarLineFinishesBothBars)
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_FALSE (recorder->clockThread().isThreadRunning());
     EXPECT_FALSE (page.recordOn);
-    ASSERT_EQ (score.added.size(), 2u);
-    EXPECT_EQ (score.added[0].bar.notes.at (0).tie, 3);
-    EXPECT_EQ (score.added[1].bar.notes.at (0).tie, 3) << "still held through the stopped bar";
+    const auto laid = score.laidOut();
+    ASSERT_EQ (laid.size(), 2u);
+    EXPECT_EQ (laid[0].bar.notes.at (0).tie, 3);
+    EXPECT_EQ (laid[1].bar.notes.at (0).tie, 3) << "still held through the stopped bar";
     EXPECT_EQ (recorder->savedBarIndex(), 2);
     EXPECT_EQ (recordClock.barIndex.load(), 2);
     EXPECT_EQ (score.collected, 1);
     EXPECT_EQ (recorder->timerPeriod(), 0) << "nothing left for the timer";
     EXPECT_EQ (piano.countReceived (hex ("F0 MFR 32 15 00 F7")), 1) << "the stop frame";
+
+    // A lesson's import moves the shared clock; SAVE keeps this recording's own index.
+    recordClock.setBarPosition (40, 0);
+    recordingfile::Recording saved;
+    const auto bytes = recorder->encodeRecording();
+    ASSERT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), saved));
+    EXPECT_EQ (saved.barIndex, 2);
 }
 
 TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)

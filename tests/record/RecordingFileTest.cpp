@@ -153,6 +153,15 @@ TEST (RecordingFile, LimitsOnCounts)
     bars.emplace_back();
     EXPECT_FALSE (decodes (encode (bars, {}, 0))) << "more bars than a recording can have";
 
+    // Too many events, even with every byte of them there.
+    std::vector<RecordEvent> events (kMaxEvents);
+    auto many = encode ({}, events, 0);
+    EXPECT_TRUE (decodes (many));
+    events.emplace_back();
+    many = encode ({}, events, 0);
+    ASSERT_LE (many.size(), kMaxFileBytes);
+    EXPECT_FALSE (decodes (many)) << "more events than a recording can have";
+
     // More than the largest file is refused unread.
     std::vector<uint8_t> huge (kMaxFileBytes + 1, 0);
     EXPECT_FALSE (decodes (huge));

@@ -1,7 +1,15 @@
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/ClockTickTest.cpp
     ${BRAMWELTON_DIR}/tests/record/QuantiserTest.cpp
-    ${BRAMWELTON_DIR}/tests/record/RecordingFileTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/RecordingFileTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/ClockThreadTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/record/RecordPageTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecordArtworkTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/record/RecordPageWindowTest.cpp)

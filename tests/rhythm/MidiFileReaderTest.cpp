@@ -217,7 +217,7 @@ TEST (MidiFileReader, FormatOneTracks)
     ASSERT_NE (reader.getConductor(), nullptr);
     EXPECT_EQ (reader.getConductor()->channel, MidiFileChannel::global);
     ASSERT_EQ (reader.getTracks().size(), 2u);
-    EXPECT_EQ (reader.getTracks()[0]->channel, MidiFileChannel::mixed); // the end of track is channel -1
+    EXPECT_EQ (reader.getTracks()[0]->channel, 9); // the end of track does not make it mixed
     EXPECT_EQ (reader.getTracks()[1]->channel, MidiFileChannel::mixed);
 
     // One track: it is the conductor, notes and all, and its notes still merge.
@@ -243,7 +243,8 @@ TEST (MidiFileReader, TrackChannel)
         { "two channels", "00 99 24 64 00 98 24 64", MidiFileChannel::mixed },
         { "tempo and notes", "00 FF 51 03 07 A1 20 00 99 24 64", MidiFileChannel::mixed },
         { "only tempo and end", "00 FF 51 03 07 A1 20 00 FF 2F 00", MidiFileChannel::global },
-        { "end of track after notes", "00 99 24 64 00 FF 2F 00", MidiFileChannel::mixed },
+        { "end of track after notes", "00 99 24 64 00 FF 2F 00", 9 },
+        { "end of track alone", "00 FF 2F 00", MidiFileChannel::none },
     };
     for (const auto& c : cases)
     {

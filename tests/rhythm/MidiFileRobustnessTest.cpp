@@ -172,7 +172,9 @@ uint32_t mutationSeed()
 {
     if (const char* env = std::getenv ("BRAMWELTON_MIDI_SEED"))
         return (uint32_t) std::strtoul (env, nullptr, 10);
-    return std::random_device {}();
+    // A fixed default, so every run tests the same inputs; the variable
+    // chooses others.
+    return 20261212u;
 }
 
 TEST (MidiFileRobustness, SeededMutations)

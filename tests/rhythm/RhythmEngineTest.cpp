@@ -259,6 +259,20 @@ TEST (RhythmPass, NoteOnAndNoteOffInOnePassAreNotPlayed)
     EXPECT_EQ (l.driver.slots.velocity (kSnare), 90);
 }
 
+TEST (RhythmPass, ANoteOffInALaterPassLeavesAnUndrainedHitWaiting)
+{
+    // The drain may run late; the hit is then played late, not lost.
+    Loaded l (200, StyleSet (styleFile ({ { 0, kKick, 100 }, { 1, kKick, 0 }, { 1880, kHat, 10 } }),
+                             styleFile ({}), styleFile ({}), styleFile ({})));
+    int32_t advance = 0;
+    l.engine.rhythmPass (l.driver.slots, 1000, advance);
+    l.engine.rhythmPass (l.driver.slots, 3500, advance);
+    rhythm::DrumNoteSlots::Slot hit;
+    ASSERT_TRUE (l.driver.slots.take (kKick, hit));
+    EXPECT_EQ (hit.velocity, 100);
+    EXPECT_EQ (hit.due, 1000);
+}
+
 TEST (RhythmPass, NotesOfEightyEightAndAboveAreNotEmitted)
 {
     Loaded l (120, StyleSet (styleFile ({ { 0, 87, 100 }, { 0, 88, 100 }, { 0, 127, 100 }, { 1880, kHat, 10 } }),

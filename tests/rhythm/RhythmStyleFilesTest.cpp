@@ -185,8 +185,8 @@ TEST (RhythmStyleFiles, DrumTrack)
             const auto& drums = *reader.getTracks()[0];
 
             // The channel-10 notes and the track's name; the end of track
-            // (channel -1) makes the track count as mixed.
-            EXPECT_EQ (drums.channel, MidiFileChannel::mixed);
+            // does not count, so the track is a channel-10 track.
+            EXPECT_EQ (drums.channel, 9);
             for (const auto& e : drums.events)
             {
                 if (e.type == MidiFileEventType::noteOn || e.type == MidiFileEventType::noteOff)
@@ -289,3 +289,43 @@ TEST (RhythmStyleFiles, PatternLengths)
     }
 }
 } // namespace
+
+TEST (RhythmStyleFiles, EachStyleHasAGrooveOfItsOwnAndAPlayersDynamics)
+{
+    // The hits of each A pattern's first bar, as (tick, note).
+    std::vector<std::set<std::pair<uint32_t, int>>> firstBars;
+    for (const auto& style : kStyles)
+    {
+        SCOPED_TRACE (style.label);
+        std::set<int> velocities;
+        for (int part = 0; part < kParts; ++part)
+        {
+            const auto bytes = bytesOf (style, part);
+            MidiFileReader reader;
+            ASSERT_EQ (reader.loadFromMemory (bytes.data(), (uint32_t) bytes.size()), 0);
+            const auto merged = reader.mergeTracks();
+            std::set<std::pair<uint32_t, int>> hits;
+            for (const auto& e : merged->events)
+            {
+                if (e.type != MidiFileEventType::noteOn)
+                    continue;
+                velocities.insert (e.data2);
+                if (e.tick < kBar)
+                    hits.insert ({ e.tick, e.data1 });
+            }
+            if (part == 0)
+                firstBars.push_back (hits);
+        }
+        EXPECT_GE (velocities.size(), 12u) << "too few velocity levels";
+    }
+
+    for (size_t a = 0; a < firstBars.size(); ++a)
+        for (size_t b = a + 1; b < firstBars.size(); ++b)
+        {
+            size_t shared = 0;
+            for (const auto& h : firstBars[a])
+                shared += firstBars[b].count (h);
+            const double jaccard = (double) shared / (double) (firstBars[a].size() + firstBars[b].size() - shared);
+            EXPECT_LT (jaccard, 0.8) << kStyles[a].label << " and " << kStyles[b].label << " share most of their first bar";
+        }
+}

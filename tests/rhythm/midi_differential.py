@@ -97,7 +97,9 @@ class Track:
 
     def add(self, event):
         _, kind, channel, _ = event
-        if self.channel == NONE:
+        if kind == 8:
+            pass  # the end of track does not count for the track's channel
+        elif self.channel == NONE:
             self.channel = channel
         elif self.channel != MIXED and kind < 11 and channel != self.channel:
             self.channel = MIXED

@@ -7,7 +7,8 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmEngineTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/TimeRunforDrumTest.cpp
-    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp)
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmPageTest.cpp)
 
 # What MidiFileReader makes of a file, as text, for the differential test.
 add_executable(bramwelton_midi_dump
@@ -27,3 +28,6 @@ set_tests_properties(rhythm_midi_differential PROPERTIES SKIP_RETURN_CODE 77 TIM
 # The committed style files are what the script makes.
 add_test(NAME rhythm.style_files_match_generator
     COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tools/make_rhythm_styles.py --check)
+
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmWindowTest.cpp)

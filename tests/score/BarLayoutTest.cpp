@@ -284,3 +284,16 @@ TEST (KeyToStaff, TableExamples)
     EXPECT_TRUE (isTrebleNote (b3, 1, 3)) << "by channel, pitch does not matter";
     EXPECT_EQ (headTopY (F7 - 21, true) + 28, headTopY (F6 - 21, true));
 }
+
+TEST (BarLayout, BeatsThatAreNotAMultipleOfFourMilliseconds)
+{
+    // 130 BPM: 461-ms beats of four 115-ms slots leave a last millisecond that
+    // belongs to no slot; a note there stays in the beat's last column.
+    LayoutOptions exact;
+    exact.optimise = false;
+    const auto bar = layoutBar ({ note (C5, 460, 461), note (C5, 0, 115) }, meter (4, 130), exact);
+    ASSERT_EQ (bar.notes.size(), 2u);
+    EXPECT_EQ (bar.notes[1].x, 3 * 27 + 10);
+    EXPECT_EQ (bar.width, 118 + 4 * 37 + 20);
+    EXPECT_TRUE (scoretest::allInside (bar.items, bar.width));
+}

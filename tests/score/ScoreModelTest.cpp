@@ -249,3 +249,56 @@ TEST (Cursor, TheViewKeepsItFiveHundredPixelsFromItsLeft)
     EXPECT_EQ (followViewX (501), std::optional<int> (1));
     EXPECT_EQ (followViewX (2750), std::optional<int> (2250));
 }
+
+TEST (BarSheet, LaysOutOnceTheBarIsFinished)
+{
+    RecordClock clock;
+    clock.optimisationFlag = 1;
+    ScoreBar bar;
+    bar.notes = { note (C5, 0, 500) };
+    const auto info = meter (3);
+
+    {
+        SCOPED_TRACE ("the recorder's flag: laid out at once and the flag taken");
+        BarSheet sheet;
+        clock.finishedBarFlag = 1;
+        sheet.setBar (bar, info, 0, clock);
+        EXPECT_TRUE (sheet.getLayout().laidOut);
+        EXPECT_EQ (clock.finishedBarFlag.load(), 0);
+        EXPECT_EQ (sheet.width(), 4 * 37 + 20);
+    }
+    {
+        SCOPED_TRACE ("without the flag: only when the counter reaches the bar's beats");
+        BarSheet sheet;
+        for (int call = 1; call <= 3; ++call)
+        {
+            sheet.setBar (bar, info, 0, clock);
+            EXPECT_EQ (sheet.getLayout().laidOut, call == 3) << call;
+            EXPECT_FALSE (sheet.isEmpty());
+        }
+    }
+    {
+        SCOPED_TRACE ("an empty bar keeps its whole rests, numbers itself and leaves the flag");
+        BarSheet sheet;
+        clock.finishedBarFlag = 1;
+        sheet.setBar ({}, info, 7, clock);
+        EXPECT_TRUE (sheet.isEmpty());
+        EXPECT_EQ (sheet.barNumber, 7);
+        EXPECT_EQ (clock.finishedBarFlag.load(), 1);
+        EXPECT_EQ (sheet.width(), 100);
+        EXPECT_EQ (scoretest::countOf (sheet.getLayout().items, DrawKind::glyph, Glyph::restBlock), 2);
+    }
+    {
+        SCOPED_TRACE ("the optimisation flag is read at the call");
+        BarSheet snapped, exact;
+        ScoreBar eighth;
+        eighth.notes = { note (C5, 125, 375) };
+        clock.finishedBarFlag = 1;
+        snapped.setBar (eighth, meter (4), 0, clock);
+        clock.optimisationFlag = 0;
+        clock.finishedBarFlag = 1;
+        exact.setBar (eighth, meter (4), 0, clock);
+        EXPECT_EQ (snapped.getLayout().notes.at (0).startMs, 250);
+        EXPECT_EQ (exact.getLayout().notes.at (0).startMs, 125);
+    }
+}

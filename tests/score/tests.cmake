@@ -4,3 +4,6 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/score/ScoreModelTest.cpp
     ${BRAMWELTON_DIR}/tests/score/LayoutRobustnessTest.cpp
     ${BRAMWELTON_DIR}/tests/score/ScoreRenderTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/score/ScoreTestSupport.cpp
+    ${BRAMWELTON_DIR}/tests/score/ScoreWindowTest.cpp)

@@ -332,6 +332,20 @@ TEST (DrumSynthesiser, TheKitLoaderLeavesOutFilesItCannotPlay)
     // a header that promises 1000 frames over a file that holds ten
     auto truncated = soundtest::makeWav (44100, 1, std::vector<int16_t> (1000, 9000));
     truncated.setSize (44 + 20);
+    // Headers found by fuzzing the loader: more than two channels (JUCE's
+    // reader never finishes reading them), a channel count that wraps to a
+    // huge number, and a sample size the reader cannot read.
+    const auto threeChannels = soundtest::makeWav (44100, 3, std::vector<int16_t> (1500, 9000));
+    auto patched = [] (uint16_t channels, uint16_t bits)
+    {
+        auto w = soundtest::makeWav (44100, 1, std::vector<int16_t> (500, 9000));
+        auto* bytes = static_cast<uint8_t*> (w.getData());
+        bytes[22] = uint8_t (channels), bytes[23] = uint8_t (channels >> 8);
+        bytes[34] = uint8_t (bits), bytes[35] = uint8_t (bits >> 8);
+        return w;
+    };
+    const auto hugeChannels = patched (0xFFFF, 16);
+    const auto twelveBits = patched (1, 12);
 
     const sound::KitEntry entries[] = {
         { 36, kick.wavData, kick.wavSize, 36 },
@@ -343,6 +357,9 @@ TEST (DrumSynthesiser, TheKitLoaderLeavesOutFilesItCannotPlay)
         { 65, static_cast<const char*> (noRate.getData()), (int) noRate.getSize(), 65 },
         { 66, static_cast<const char*> (noChannels.getData()), (int) noChannels.getSize(), 66 },
         { 70, static_cast<const char*> (truncated.getData()), (int) truncated.getSize(), 70 },
+        { 71, static_cast<const char*> (threeChannels.getData()), (int) threeChannels.getSize(), 71 },
+        { 72, static_cast<const char*> (hugeChannels.getData()), (int) hugeChannels.getSize(), 72 },
+        { 73, static_cast<const char*> (twelveBits.getData()), (int) twelveBits.getSize(), 73 },
         { 200, kick.wavData, kick.wavSize, 200 },
     };
 
@@ -358,7 +375,7 @@ TEST (DrumSynthesiser, TheKitLoaderLeavesOutFilesItCannotPlay)
     };
     for (const auto& c : { Case { 36, true }, Case { 39, false }, Case { 41, false }, Case { 52, false },
                            Case { 53, false }, Case { 57, false }, Case { 65, false }, Case { 66, false },
-                           Case { 70, true } })
+                           Case { 70, true }, Case { 71, false }, Case { 72, false }, Case { 73, false } })
     {
         synth.noteOn (16, c.note, 1.0f);
         const auto out = soundtest::render (*demo, 2048);
@@ -368,6 +385,28 @@ TEST (DrumSynthesiser, TheKitLoaderLeavesOutFilesItCannotPlay)
 
     EXPECT_EQ (demo->synthAudioSource.setUsingSampledSound (nullptr, 5), 0);
     EXPECT_EQ (synth.getNumSounds(), 0);
+}
+
+TEST (DrumSynthesiser, ReloadingTheKitWhileANoteSoundsFreesTheOldSoundsHere)
+{
+    auto demo = soundtest::makeOfflineSynth (44100.0);
+    auto& synth = demo->synthAudioSource.synth;
+    synth.noteOn (16, 49, 1.0f); // a long crash
+    soundtest::render (*demo, 512);
+    juce::SynthesiserSound::Ptr crash;
+    for (int i = 0; i < synth.getNumSounds(); ++i)
+        if (synth.getSound (i)->appliesToNote (49))
+            crash = synth.getSound (i);
+    ASSERT_NE (crash, nullptr);
+
+    demo->synthAudioSource.setUsingSampledSound();
+    // Only this test still holds the old sound: neither the synthesiser nor
+    // a voice, which would otherwise drop it inside the next render.
+    EXPECT_EQ (crash->getReferenceCount(), 1);
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        EXPECT_FALSE (synth.getVoice (i)->isVoiceActive());
+    synth.noteOn (16, 49, 1.0f);
+    EXPECT_TRUE (soundtest::anyNonZero (soundtest::render (*demo, 512), 0, 512));
 }
 
 TEST (DrumSynthesiserTwin, IsBuiltWithoutADeviceAndFollowsTheRecordClocksIndex)

@@ -148,7 +148,7 @@ TEST (EmbeddedSounds, BothSnaresAreOneFileAndTheRideOutlastsTheCut)
     EXPECT_GT (ride.frames, 10u * ride.sampleRate);
 }
 
-TEST (EmbeddedSounds, PeakAtMinusOneDbStartAtOnceAndFadeToSilence)
+TEST (EmbeddedSounds, LevelsWithHeadroomStartAtOnceAndFadeToSilence)
 {
     for (const auto& f : kFiles)
     {
@@ -163,7 +163,17 @@ TEST (EmbeddedSounds, PeakAtMinusOneDbStartAtOnceAndFadeToSilence)
             firstFiveMs = std::max (firstFiveMs, peakOf (window (w, 0.0, 5.0, c)));
             EXPECT_EQ (w.samples[c].back(), 0.0f) << "channel " << c << " ends on a step";
         }
-        EXPECT_NEAR (dB (peak), -1.0, 0.25);
+        // The clicks sound alone and peak at -1 dBFS; the drums are mixed
+        // with headroom, so that a whole style stays clear of full scale.
+        if (f.note < 2)
+        {
+            EXPECT_NEAR (dB (peak), -1.0, 0.25);
+        }
+        else
+        {
+            EXPECT_LE (dB (peak), -6.0 + 0.25);
+            EXPECT_GT (dB (peak), -24.0);
+        }
         EXPECT_GT (firstMs, 0.05f * peak) << "silence before the hit";
         EXPECT_GT (firstFiveMs, 0.5f * peak) << "the attack is not sharp";
     }

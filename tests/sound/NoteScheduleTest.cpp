@@ -95,3 +95,27 @@ TEST (NoteSchedule, VelocityZeroNoteOnsFreeTheirVoicesAtOnce)
     soundtest::render (*s.demo, (int) (0.5 * kRate));
     EXPECT_EQ (activeVoices (synth), 0);
 }
+
+TEST (NoteSchedule, LateCallbacksDoNotMoveTheNotes)
+{
+    // A busy machine calls the device late now and then, and then in quick
+    // succession to catch up: the frames still play in turn, so the notes
+    // move by a fraction of a millisecond at most, not by the lateness.
+    for (double lateMs : { 8.0, 30.0, 120.0 })
+    {
+        ScheduledSynth s;
+        int block = 0;
+        s.source().schedule.nowMs = [&]
+        {
+            const double nominal = 1000.0 * kBlock / kRate * block;
+            const double late = (block >= 20 && block < 26) ? lateMs * (26 - block) / 6.0 : 0.0;
+            ++block;
+            return nominal + late;
+        };
+        const double due = 600.0;
+        s.source().scheduleNoteOn (75, 1.0f, due);
+        const auto out = soundtest::render (*s.demo, (int) (0.8 * kRate));
+        const double expected = (due + sound::NoteSchedule::latencyMs (kBlock, kRate)) * kRate / 1000.0;
+        EXPECT_NEAR (firstNonZeroFrame (out, 0), expected, 0.25 * kRate / 1000.0) << lateMs << " ms late";
+    }
+}

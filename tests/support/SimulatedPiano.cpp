@@ -219,6 +219,8 @@ void SimulatedPiano::sendNextCatalogueItem()
 
 void SimulatedPiano::receive (const Bytes& raw)
 {
+    if (receiveListener)
+        receiveListener (raw);
     const std::lock_guard<std::recursive_mutex> l (lock);
     log.push_back (raw);
     if (silent)

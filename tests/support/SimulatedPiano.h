@@ -24,6 +24,9 @@ public:
     std::vector<Bytes> received() const;
     int countReceived (const Bytes& exact) const;
     void clearReceived();
+    // Told of every message the program sends, on the sender's thread, as it
+    // arrives. Set it before the program sends.
+    std::function<void (const Bytes&)> receiveListener;
     // Also told of every message the program sends while the piano is not
     // silent, after it has been recorded (see TransferPacer).
     std::function<void (const Bytes&)> onReceive;

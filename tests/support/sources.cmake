@@ -2,4 +2,9 @@ target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/Hex.cpp
     ${BRAMWELTON_DIR}/tests/support/SimulatedPiano.cpp
     ${BRAMWELTON_DIR}/tests/support/FakeMidiPorts.cpp)
+target_sources(bramwelton_test_support PRIVATE
+    ${BRAMWELTON_DIR}/tests/support/PianoPerformer.cpp)
+target_sources(bramwelton_test_support PRIVATE
+    ${BRAMWELTON_DIR}/tests/support/ClockFollowingPlayer.cpp
+    ${BRAMWELTON_DIR}/tests/support/ScoreDemo.cpp)
 target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/support/TransferPacer.cpp)

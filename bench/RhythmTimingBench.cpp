@@ -1,0 +1,318 @@
+// How exactly the rhythm and the metronome sound in time. A fake real-time
+// device pulls 512-frame blocks at 48 kHz from the synthesiser's audio source
+// at the pace of a real device and keeps what it renders; the rhythm page's
+// thread, its drain and the tempo panel run for real. The kit is replaced by
+// short bursts, so every hit's onset is found exactly in the audio, and the
+// onsets are compared with the ideal grid of the tempo.
+//
+//     bramwelton_rhythm_timing style|metronome BPM [SECONDS]
+//
+// prints one line: p50/p99/max onset error after removing the constant
+// latency, drift over the run, dropped and doubled hits, and the CPU time of
+// the rhythm thread and of the message thread per second.
+#include "rhythm/RhythmEngine.h"
+#include "rhythm/drumwindow.h"
+#include "sound/AudioSynthesiserDemo.h"
+
+#include <juce_events/juce_events.h>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kBurstFrames = 24;
+constexpr float kThreshold = 0.01f;
+
+// A machine without outputs: the synthesiser opens nothing of its own.
+class NoOutputs final : public juce::AudioIODeviceType
+{
+public:
+    NoOutputs() : juce::AudioIODeviceType ("none") {}
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return {}; }
+    int getDefaultDeviceIndex (bool) const override { return -1; }
+    int getIndexOfDevice (juce::AudioIODevice*, bool) const override { return -1; }
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return nullptr; }
+};
+
+juce::MemoryBlock burstWav()
+{
+    // 16-bit mono at the device rate: kBurstFrames frames at 0.8, then silence.
+    juce::MemoryOutputStream out;
+    const int frames = kBurstFrames + 8;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + frames * 2);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt ((int) kRate);
+    out.writeInt ((int) kRate * 2);
+    out.writeShort (2);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (frames * 2);
+    for (int i = 0; i < frames; ++i)
+        out.writeShort (i < kBurstFrames ? (short) 26214 : (short) 0);
+    return out.getMemoryBlock();
+}
+
+double threadCpuSeconds (clockid_t clock)
+{
+    timespec ts {};
+    clock_gettime (clock, &ts);
+    return (double) ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// Pulls blocks at the pace of a device whose clock is the steady clock.
+class PacedDevice
+{
+public:
+    PacedDevice (juce::AudioSource& s, double seconds) : source (s)
+    {
+        rendered.reserve ((size_t) (seconds * kRate) + kBlock * 4);
+        source.prepareToPlay (kBlock, kRate);
+    }
+
+    void start()
+    {
+        worker = std::thread ([this]
+        {
+            juce::AudioBuffer<float> buffer (2, kBlock);
+            const auto t0 = std::chrono::steady_clock::now();
+            for (long long k = 0; ! stop.load(); ++k)
+            {
+                std::this_thread::sleep_until (t0 + std::chrono::nanoseconds ((long long) (k * kBlock * 1e9 / kRate)));
+                juce::AudioSourceChannelInfo info (&buffer, 0, kBlock);
+                source.getNextAudioBlock (info);
+                for (int i = 0; i < kBlock; ++i)
+                    rendered.push_back (buffer.getSample (0, i) + buffer.getSample (1, i));
+            }
+        });
+    }
+
+    void finish()
+    {
+        stop = true;
+        worker.join();
+    }
+
+    std::vector<float> rendered; // the device thread's until finish()
+
+private:
+    juce::AudioSource& source;
+    std::atomic<bool> stop { false };
+    std::thread worker;
+};
+
+std::vector<double> onsetsSeconds (const std::vector<float>& audio)
+{
+    std::vector<double> out;
+    int quiet = 1 << 30;
+    for (size_t i = 0; i < audio.size(); ++i)
+    {
+        if (std::abs (audio[i]) > kThreshold)
+        {
+            if (quiet >= kBurstFrames)
+                out.push_back ((double) i / kRate);
+            quiet = 0;
+        }
+        else
+        {
+            ++quiet;
+        }
+    }
+    return out;
+}
+
+// The times (s from the start) at which the style's hits are due on the
+// ideal grid, by the same passes the thread runs, drained after every pass.
+std::vector<double> idealStyleHits (int bpm, double seconds)
+{
+    rhythm::RhythmEngine engine;
+    engine.loadStyle (&RhythmStyleTable[0], rhythm::styleListedTempo (0));
+    engine.setTempo (bpm);
+    engine.resetForRhythmStart();
+    rhythm::DrumNoteSlots slots;
+    std::vector<double> hits;
+    double gridMs = 0.0;
+    while (gridMs < seconds * 1000.0)
+    {
+        int32_t advance = 1;
+        engine.rhythmPass (slots, (rhythm::DueMicros) std::llround ((gridMs + 1000.0) * 1000.0), advance);
+        for (int note = 0; note < rhythm::kDrumNotes; ++note)
+        {
+            rhythm::DrumNoteSlots::Slot s;
+            if (slots.take (note, s) && s.velocity > 0)
+                hits.push_back ((double) s.due / 1e6 - 1.0);
+        }
+        gridMs += advance * engine.getTickLengthMs();
+    }
+    std::sort (hits.begin(), hits.end());
+    // Hits in the same instant sound as one onset.
+    std::vector<double> unique;
+    for (double h : hits)
+        if (unique.empty() || h - unique.back() > 0.001)
+            unique.push_back (h);
+    return unique;
+}
+
+double percentile (std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort (v.begin(), v.end());
+    return v[(size_t) std::min ((double) v.size() - 1, std::floor (p * (double) (v.size() - 1) + 0.5))];
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s style|metronome BPM [SECONDS]\n", argv[0]);
+        return 2;
+    }
+    const bool style = juce::String (argv[1]) == "style";
+    const int bpm = juce::String (argv[2]).getIntValue();
+    const double seconds = argc > 3 ? juce::String (argv[3]).getDoubleValue() : 60.0;
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto synth = std::make_unique<AudioSynthesiserDemo_new> (std::make_unique<NoOutputs>());
+
+    // The probe kit: the same burst on every note the page or panel plays.
+    const auto burst = burstWav();
+    std::vector<sound::KitEntry> probe;
+    for (int note = 0; note < 88; ++note)
+        probe.push_back ({ note, static_cast<const char*> (burst.getData()), (int) burst.getSize(), note });
+    synth->synthAudioSource.setUsingSampledSound (probe.data(), probe.size());
+
+    auto page = std::make_unique<drumwindow>();
+    page->setSynth (synth.get());
+    auto pump = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    pump (50);
+    page->tempoControl().setValue (bpm);
+    pump (50);
+
+    PacedDevice device (synth->synthAudioSource, seconds);
+    device.start();
+    pump (200); // the device's clock settles
+
+    TimeRunforDrum& thread = style ? page->rhythm() : page->tempoPanel().metronome();
+    if (style)
+        page->startStopButton().triggerClick();
+    else
+        page->metronomeButton().triggerClick();
+    pump (20);
+    if (! thread.isThreadRunning())
+    {
+        std::fprintf (stderr, "the thread did not start\n");
+        return 1;
+    }
+    clockid_t rhythmClock {};
+    pthread_getcpuclockid ((pthread_t) thread.getThreadId(), &rhythmClock);
+    const double rhythmCpu0 = threadCpuSeconds (rhythmClock);
+    const double messageCpu0 = threadCpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+    const double wall0 = juce::Time::getMillisecondCounterHiRes();
+
+    while (juce::Time::getMillisecondCounterHiRes() - wall0 < (seconds + 0.5) * 1000.0)
+        pump (50);
+
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
+    const double rhythmCpu = threadCpuSeconds (rhythmClock) - rhythmCpu0;
+    const double messageCpu = threadCpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageCpu0;
+    page->stopAndReset();
+    pump (100);
+    device.finish();
+    page.reset();
+
+    // The grid the tempo gives, from the first onset on.
+    const auto onsets = onsetsSeconds (device.rendered);
+    std::vector<double> ideal;
+    if (style)
+    {
+        ideal = idealStyleHits (bpm, seconds);
+    }
+    else
+    {
+        const double period = rhythm::clickPeriodMs (bpm, 2) / 1000.0;
+        for (double t = 0.0; t < seconds; t += period)
+            ideal.push_back (t);
+    }
+    if (onsets.empty() || ideal.empty())
+    {
+        std::fprintf (stderr, "nothing was heard\n");
+        return 1;
+    }
+
+    // Match each ideal hit to the nearest onset, the first onset taken as the
+    // first hit; the constant latency is the median offset.
+    const double start = onsets.front() - ideal.front();
+    std::vector<double> offsets, errors, times;
+    std::vector<int> used (onsets.size(), 0);
+    int dropped = 0;
+    size_t j = 0;
+    for (double e : ideal)
+    {
+        const double want = e + start;
+        while (j + 1 < onsets.size() && onsets[j + 1] <= want)
+            ++j;
+        size_t best = j;
+        if (j + 1 < onsets.size() && std::abs (onsets[j + 1] - want) < std::abs (onsets[j] - want))
+            best = j + 1;
+        if (std::abs (onsets[best] - want) > 0.020)
+        {
+            ++dropped;
+            continue;
+        }
+        ++used[best];
+        offsets.push_back (onsets[best] - e);
+        times.push_back (e);
+    }
+    const double latency = percentile (offsets, 0.5);
+    for (size_t i = 0; i < offsets.size(); ++i)
+    {
+        errors.push_back (std::abs (offsets[i] - latency) * 1000.0);
+        if (std::getenv ("BRAMWELTON_TIMING_DETAIL") != nullptr && errors.back() > 1.0)
+            std::fprintf (stderr, "hit at %.3f s off by %+.3f ms\n", times[i], (offsets[i] - latency) * 1000.0);
+    }
+    // An onset no hit accounts for, within the run, is a hit played twice
+    // (or one never asked for).
+    int doubled = 0;
+    const double end = ideal.back() + start + 0.010;
+    for (size_t i = 0; i < onsets.size() && onsets[i] <= end; ++i)
+        doubled += used[i] == 0 ? 1 : used[i] - 1;
+
+    // Drift: how far the median offset of the last quarter of the run lies
+    // from that of the first, per minute (medians, so that a few late hits
+    // do not pass for drift).
+    std::vector<double> early, late;
+    for (size_t i = 0; i < offsets.size(); ++i)
+    {
+        if (times[i] < seconds / 4)
+            early.push_back (offsets[i]);
+        else if (times[i] >= seconds * 3 / 4)
+            late.push_back (offsets[i]);
+    }
+    const double slope = (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
+
+    std::printf ("%-9s %3d BPM  hits %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms/min  "
+                 "dropped %d  doubled %d  latency %.1f ms  rhythm thread %.2f %% of a core  message thread %.2f %%\n",
+                 style ? "style" : "metronome", bpm, ideal.size(), percentile (errors, 0.5), percentile (errors, 0.99),
+                 errors.empty() ? 0.0 : *std::max_element (errors.begin(), errors.end()), slope * 60000.0, dropped,
+                 doubled, latency * 1000.0, 100.0 * rhythmCpu / wall, 100.0 * messageCpu / wall);
+    return 0;
+}

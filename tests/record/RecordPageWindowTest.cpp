@@ -1,0 +1,155 @@
+#include "app/AppTestSupport.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "record/RecordWindow.h"
+#include "support/PianoPerformer.h"
+#include "support/PianoPorts.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <typename Condition>
+bool pumpUntil (Condition condition)
+{
+    return apptest::pumpUntil (condition, 8000);
+}
+
+// The whole program with the simulated piano, on the record page.
+class RecordPageWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedPianoState();
+        auto p = std::make_unique<PianoPorts>();
+        ports = p.get();
+        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
+        main = &window->content().pageContainer();
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << "the piano was not identified";
+        main->buttonClicked (&main->menuButton (MainWindow::recordPage));
+        page = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (page->isShowing());
+        page->showWarning = [this] (const juce::String& m) { boxes.add (m); };
+        // A quick meter: 2/4 at 240 BPM, a 500 ms count-in.
+        page->tempoPanelChanged ("tempowindowname2", 1, 240);
+        page->tempoPanelChanged ("tempowindowname2", 0, 1);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        resetSharedPianoState();
+    }
+
+    void click (const char* which)
+    {
+        page->button (which).triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    // A clock thread that outlived its window would still move the clock.
+    static void expectNoClockRunning()
+    {
+        const auto before = recordClock.msClock.load();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        EXPECT_EQ (recordClock.msClock.load(), before);
+    }
+
+    PianoPorts* ports = nullptr;
+    std::unique_ptr<NewProjectApplication::MainWindow> window;
+    MainWindow* main = nullptr;
+    RecordWindow* page = nullptr;
+    juce::StringArray boxes;
+};
+} // namespace
+
+TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
+{
+    pianoParameters.panMain = 0;
+    click ("record");
+    EXPECT_EQ (recordClock.state.load(), RecordClock::countIn);
+    EXPECT_TRUE (page->button ("record").getToggleState());
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
+
+    std::vector<PianoPerformer::Cue> cues;
+    PianoPerformer::note (cues, 50, 400, 60);
+    PianoPerformer::note (cues, 300, 700, 64, 80, 1);
+    PianoPerformer::controller (cues, 350, 64, 127);
+    PianoPerformer::note (cues, 600, 1100, 67);
+    PianoPerformer performer (ports->piano);
+    performer.play (cues);
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.barIndex.load() >= 3; }));
+    performer.finish();
+    click ("stop");
+    EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+    EXPECT_FALSE (page->button ("record").getToggleState());
+
+    // The beat display moved with the bars.
+    EXPECT_EQ (page->beatDisplay().pills(), 2);
+
+    ReceiveTimes times (ports->piano);
+    click ("play");
+    EXPECT_TRUE (page->button ("play").getToggleState());
+    ASSERT_TRUE (pumpUntil ([this] { return recordClock.state.load() == RecordClock::idle && ! page->button ("play").getToggleState(); }));
+
+    std::vector<std::string> got;
+    for (auto& a : times.arrivals())
+        got.push_back (toHex (a.message));
+    // The pre-send: the opening settings one per tick (the equaliser track is
+    // the recorder's own and never reaches the piano) ...
+    ASSERT_GE (got.size(), 20u);
+    EXPECT_EQ (got[0], "B3 07 64") << "the main volume the piano reported";
+    const auto pan = std::find (got.begin(), got.end(), "B3 0A 40");
+    EXPECT_NE (pan, got.end()) << "pan centre opens as B3 0A 40";
+    // ... then the clock thread plays the opening again and the notes in order.
+    std::vector<std::string> notes;
+    for (auto& g : got)
+        if (g.rfind ("9", 0) == 0 || g.rfind ("8", 0) == 0 || g.rfind ("B3 40", 0) == 0)
+            notes.push_back (g);
+    EXPECT_EQ (notes, (std::vector<std::string> { "93 3C 5A", "94 40 50", "B3 40 7F", "83 3C 00", "93 43 5A", "84 40 00", "83 43 00" }));
+    const auto firstNote = std::find (got.begin(), got.end(), "93 3C 5A");
+    EXPECT_GT (std::count (got.begin(), firstNote, "B3 07 64"), 1) << "opening settings before the first note";
+}
+
+TEST_F (RecordPageWindow, TabsWaitForAReplayToFinish)
+{
+    juce::StringArray warnings;
+    main->showWarning = [&] (const juce::String&, const juce::String& m) { warnings.add (m); };
+    recordingfile::Recording loaded;
+    loaded.bars.resize (4);
+    loaded.barIndex = 4;
+    page->recordInto().showLoadedBars (std::move (loaded));
+    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_EQ (warnings, juce::StringArray ("Song in progress, do not close."));
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
+    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    EXPECT_FALSE (page->isVisible());
+}
+
+TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
+{
+    click ("record");
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
+    ports->piano.send (hex ("90 3C 40"));
+    ports->piano.send (hex ("80 3C 00"));
+    window.reset(); // stops the recorder's timer and joins its clock before the link goes
+    expectNoClockRunning();
+    resetSharedPianoState();
+
+    // Again, this time during a playback.
+    SetUp();
+    click ("record");
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
+    ports->piano.send (hex ("90 3C 40"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ports->piano.send (hex ("80 3C 00"));
+    click ("stop");
+    click ("play");
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::playback; }));
+    EXPECT_TRUE (page->recordInto().clockThread().isThreadRunning());
+    window.reset();
+    expectNoClockRunning();
+}

@@ -1,0 +1,255 @@
+// The rhythm page as a player meets it, with a fake sink in place of the
+// sampler. The rhythm thread runs for real where a test starts it; waits
+// pump the message loop until a condition holds.
+#include "app/AppTestSupport.h"
+#include "link/PianoState.h"
+#include "rhythm/FakeDrumSink.h"
+#include "rhythm/RhythmTestStyles.h"
+#include "rhythm/drumwindow.h"
+#include "sound/SamplerSoundIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+using rhythm::RhythmEngine;
+using rhythmtest::FakeDrumSink;
+
+struct Page
+{
+    Page()
+    {
+        DrumNoteTable.clear();
+        rhythmEnded = 0;
+        page.setSink (&sink);
+        apptest::deliverPendingMessages(); // the tempo control's and the volume's first notifications
+    }
+    ~Page()
+    {
+        page.stopThreads();
+        DrumNoteTable.clear();
+        rhythmEnded = 0;
+        MetronomeClickFlags.accentClick.clear();
+        MetronomeClickFlags.normalClick.clear();
+        pianoParameters = PianoParameterBlock {};
+        samplerSoundIndex = 0;
+    }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+    }
+
+    // A short style of our own, so that endings and fills take a moment.
+    void loadShortStyle()
+    {
+        page.rhythm().engine.loadStyle (shortStyle.table, 120);
+        page.rhythm().setTempo (200);
+    }
+
+    FakeDrumSink sink;
+    drumwindow page;
+    rhythmtest::StyleSet shortStyle { rhythmtest::styleFile ({ { 0, 36, 100 }, { 240, 42, 60 }, { 1800, 42, 61 } }),
+                                      rhythmtest::styleFile ({ { 0, 45, 90 }, { 120, 47, 91 } }),
+                                      rhythmtest::styleFile ({ { 0, 38, 80 }, { 240, 44, 70 }, { 1800, 44, 71 } }),
+                                      rhythmtest::styleFile ({ { 0, 49, 70 }, { 120, 51, 71 } }) };
+};
+
+TEST (RhythmPage, StartsOnEightBeatAtOneHundredTwentyWithA)
+{
+    Page p;
+    EXPECT_EQ (p.page.getCurrentStyle(), 0);
+    EXPECT_TRUE (p.page.styleButton (0).getToggleState());
+    EXPECT_TRUE (p.page.buttonA().getToggleState());
+    EXPECT_EQ (p.page.tempoControl().getValue(), 120);
+    EXPECT_EQ (p.page.rhythm().engine.getTempo(), 120);
+    EXPECT_EQ (p.page.tempoPanel().metronome().engine.getTempo(), 120);
+    EXPECT_FLOAT_EQ (p.page.getRhythmVolume(), 1.0f);
+    EXPECT_FALSE (p.page.isPlaying());
+
+    // The style already loaded: nothing but the lit button.
+    p.click (p.page.styleButton (0));
+    EXPECT_TRUE (p.page.styleButton (0).getToggleState());
+    EXPECT_TRUE (p.sink.notes.empty());
+}
+
+TEST (RhythmPage, ChoosingAStyleWhilePlayingRestartsItAtItsTempoKeepingTheVariation)
+{
+    Page p;
+    p.click (p.page.buttonB()); // stopped: B is pending at once
+    EXPECT_EQ (p.page.rhythm().engine.pendingPattern(), RhythmEngine::patternB);
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (p.page.isPlaying());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.rhythm().engine.currentPattern() == RhythmEngine::patternB; }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.buttonB().getToggleState(); }));
+
+    p.sink.notes.clear();
+    p.click (p.page.styleButton (8)); // Bossa Nova
+    EXPECT_EQ (p.page.getCurrentStyle(), 8);
+    EXPECT_EQ (p.page.tempoControl().getValue(), 90);
+    EXPECT_EQ (p.page.rhythm().engine.getTempo(), 90);
+    EXPECT_EQ (p.page.tempoPanel().metronome().engine.getTempo(), 90);
+    EXPECT_EQ (pianoParameters.tempo, 90);
+    EXPECT_TRUE (p.page.isPlaying());
+    EXPECT_TRUE (p.page.startStopButton().getToggleState());
+    EXPECT_EQ (p.page.rhythm().engine.currentPattern(), RhythmEngine::patternB);
+    EXPECT_FALSE (p.page.styleButton (0).getToggleState());
+
+    // Every drum note was silenced at once before the restart.
+    std::set<int> silenced;
+    for (const auto& n : p.sink.notes)
+        if (n.dueMs < 0 && n.velocity == 0.0f)
+            silenced.insert (n.note);
+    EXPECT_EQ (silenced.size(), 88u);
+    EXPECT_GE (p.sink.cancels, 1);
+
+    // The new style's hits arrive, each with its due time.
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.sink.soundingNotes().empty(); }));
+    EXPECT_GT (p.sink.soundingNotes()[0].dueMs, 0.0);
+    p.click (p.page.startStopButton());
+    EXPECT_FALSE (p.page.isPlaying());
+}
+
+TEST (RhythmPage, BDuringAFillIsIgnored)
+{
+    Page p;
+    p.loadShortStyle();
+    p.click (p.page.buttonB());
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.rhythm().engine.currentPattern() == RhythmEngine::patternB; }));
+
+    p.click (p.page.fillButton()); // from B the fill leads to A
+    EXPECT_TRUE (p.page.fillButton().getToggleState());
+    EXPECT_FALSE (p.page.buttonA().getToggleState());
+    EXPECT_FALSE (p.page.buttonB().getToggleState());
+    p.click (p.page.buttonB());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.fillButton().getToggleState(); }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.rhythm().engine.pendingPattern() == RhythmEngine::noPattern; }));
+    EXPECT_EQ (p.page.rhythm().engine.currentPattern(), RhythmEngine::patternA);
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.buttonA().getToggleState(); }));
+    EXPECT_FALSE (p.page.buttonB().getToggleState());
+}
+
+TEST (RhythmPage, EndThenStopThenStartPlaysTheRestOfTheEndingAndStops)
+{
+    Page p;
+    p.loadShortStyle();
+    p.page.rhythm().setTempo (40); // the ending's second hit is 1.5 s away
+    p.click (p.page.endButton());  // asked for while stopped: it plays from the bar's start
+    p.click (p.page.startStopButton());
+    EXPECT_TRUE (p.page.endButton().getToggleState());
+    ASSERT_TRUE (apptest::pumpUntil ([&]
+    {
+        for (const auto& n : p.sink.soundingNotes())
+            if (n.note == 49)
+                return true;
+        return false;
+    }));
+    p.click (p.page.startStopButton()); // stop in the middle of the ending
+    EXPECT_FALSE (p.page.isPlaying());
+    EXPECT_TRUE (p.page.rhythm().engine.isEndingActive());
+
+    p.page.rhythm().setTempo (200);
+    p.sink.notes.clear();
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isPlaying(); }, 5000));
+    EXPECT_FALSE (p.page.endButton().getToggleState());
+    EXPECT_FALSE (p.page.startStopButton().getToggleState());
+    EXPECT_TRUE (p.page.buttonA().getToggleState());
+    const auto played = p.sink.soundingNotes();
+    ASSERT_EQ (played.size(), 1u); // the ride of the ending's second beat, nothing of A
+    EXPECT_EQ (played[0].note, 51);
+}
+
+TEST (RhythmPage, RhythmAndMetronomeExcludeEachOther)
+{
+    Page p;
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (p.page.isPlaying());
+    const size_t before = p.sink.notes.size();
+    p.click (p.page.metronomeButton());
+    EXPECT_FALSE (p.page.isPlaying());
+    EXPECT_FALSE (p.page.rhythm().isThreadRunning());
+    EXPECT_TRUE (p.page.tempoPanel().isPlaying());
+    EXPECT_TRUE (p.page.tempoPanel().playButton().getToggleState());
+    EXPECT_EQ (samplerSoundIndex.load(), 15);
+
+    // The metronome's clicks reach the sink through the panel and blink the button.
+    auto clicks = [&]
+    {
+        // What sounds from the first metronome click on (a rhythm hit
+        // drained before the click was handled may come first).
+        std::vector<FakeDrumSink::Note> out;
+        for (size_t i = before; i < p.sink.notes.size(); ++i)
+            if (p.sink.notes[i].velocity > 0.0f && (! out.empty() || p.sink.notes[i].note < 2))
+                out.push_back (p.sink.notes[i]);
+        return out;
+    };
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return clicks().size() >= 2; }));
+    EXPECT_EQ (clicks()[0].note, 1); // a start begins with the accent
+    for (const auto& n : clicks())
+        EXPECT_LT (n.note, 2) << "a rhythm hit after the metronome started";
+
+    p.click (p.page.startStopButton());
+    EXPECT_TRUE (p.page.isPlaying());
+    EXPECT_FALSE (p.page.tempoPanel().isPlaying());
+    EXPECT_FALSE (p.page.metronomeButton().getToggleState());
+
+    p.page.stopAndReset(); // leaving the page
+    EXPECT_FALSE (p.page.isPlaying());
+    EXPECT_FALSE (p.page.rhythm().isThreadRunning());
+}
+
+TEST (RhythmPage, TheDrainPlaysEachHitOnceAtItsDueTimeAndChokesTheHiHat)
+{
+    Page p;
+    p.page.volumeSlider().setValue (50, juce::sendNotificationSync);
+    DrumNoteTable.noteOn (42, 127, 7000000);
+    DrumNoteTable.noteOn (44, 100, 7500000);
+    p.page.timerCallback();
+    p.page.timerCallback();
+
+    struct Want { int note; float velocity; double dueMs; };
+    const Want want[] = { { 46, 0.0f, 7000 }, { 26, 0.0f, 7000 }, { 22, 0.0f, 7000 }, { 42, 0.0f, 7000 },
+                          { 42, 0.5f, 7000 }, { 44, 100 / 127.0f * 0.5f, 7500 } };
+    ASSERT_EQ (p.sink.notes.size(), std::size (want));
+    for (size_t i = 0; i < std::size (want); ++i)
+    {
+        EXPECT_EQ (p.sink.notes[i].note, want[i].note) << i;
+        EXPECT_FLOAT_EQ (p.sink.notes[i].velocity, want[i].velocity) << i;
+        EXPECT_DOUBLE_EQ (p.sink.notes[i].dueMs, want[i].dueMs) << i;
+    }
+    EXPECT_EQ (DrumNoteTable.state (42), rhythm::DrumNoteSlots::played);
+}
+
+TEST (RhythmPage, AStopLeavesNoWaitingHitBehind)
+{
+    Page p;
+    DrumNoteTable.noteOn (36, 100, 1000);
+    p.page.stopRhythm();
+    p.sink.notes.clear();
+    p.page.timerCallback();
+    EXPECT_TRUE (p.sink.notes.empty());
+    EXPECT_EQ (DrumNoteTable.state (36), rhythm::DrumNoteSlots::noteOffSeen);
+}
+
+TEST (RhythmPage, TappingSetsTheTempoEverywhere)
+{
+    Page p;
+    int64_t now = 50000;
+    p.page.tapClock = [&] { return now; };
+    for (int i = 0; i < 4; ++i, now += 625)
+        p.page.tapTempo();
+    EXPECT_EQ (p.page.tempoControl().getValue(), 96);
+    EXPECT_EQ (p.page.rhythm().engine.getTempo(), 96);
+    EXPECT_EQ (p.page.tempoPanel().metronome().engine.getTempo(), 96);
+    EXPECT_EQ (pianoParameters.tempo, 96);
+
+    p.page.tempoControl().plusButton().triggerClick();
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_EQ (p.page.rhythm().engine.getTempo(), 97);
+}
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+class PianoPorts;
+class ClockFollowingPlayer;
+
+// Drives the program with the simulated piano, for pictures and
+// measurements: "--score-demo" opens the record page, records a committed
+// two-hand tune played on the simulated piano, stops and plays it back;
+// "--score-idle" loads a 100-bar recording and leaves it on the screen.
+// Each step is reported on stdout, so that a script can take its pictures.
+class ScoreDemo final : public juce::DeletedAtShutdown, private juce::Timer
+{
+public:
+    enum class Mode
+    {
+        performTune,
+        showLongScore
+    };
+
+    ScoreDemo (Mode mode, std::function<PianoPorts*()> ports);
+    ~ScoreDemo() override;
+
+    // Starts the demonstration the command line asks for, if any; it lives
+    // until JUCE shuts down. Message thread.
+    static void startFromCommandLine (int argc, char** argv, std::function<PianoPorts*()> ports);
+
+private:
+    void timerCallback() override;
+    void report (const char* what);
+
+    const Mode mode;
+    std::function<PianoPorts*()> ports;
+    std::unique_ptr<ClockFollowingPlayer> player;
+    int step = 0;
+    juce::uint32 stepStarted = 0;
+    bool playbackSeen = false;
+};
