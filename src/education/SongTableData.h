@@ -184,7 +184,7 @@ inline constexpr SongTableEntry kSongTableData[kSongCount] = {
       &EmbeddedResources::lesson078_mid, EmbeddedResources::lesson078_midSize },
     { 79, 7, "The Star-Spangled Banner", "John Stafford Smith (1750-1836)", "B\xe2""\x99""\xad"" major", 3, 4, 96, 17,
       &EmbeddedResources::lesson079_mid, EmbeddedResources::lesson079_midSize },
-    { 80, 7, "La Marseillaise", "Claude Joseph Rouget de Lisle (1760-1836)", "G major", 4, 4, 100, 12,
+    { 80, 7, "La Marseillaise", "Claude Joseph Rouget de Lisle (1760-1836)", "G major", 4, 4, 100, 11,
       &EmbeddedResources::lesson080_mid, EmbeddedResources::lesson080_midSize },
     { 81, 8, "In the Hall of the Mountain King", "Edvard Grieg (1843-1907)", "A minor", 4, 4, 120, 17,
       &EmbeddedResources::lesson081_mid, EmbeddedResources::lesson081_midSize },
