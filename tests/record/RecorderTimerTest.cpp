@@ -98,10 +98,8 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     EXPECT_EQ (sent(), (std::vector<std::string> { "B3 0A 40" }));
     recorder->timerCallback(); // the first note-on: the playback starts
     EXPECT_EQ (pending.load(), 0);
-    // The recorder's own 10 ms timer runs while the loop is pumped and may take
-    // the finished playback before the condition is looked at: wait for the
-    // clock thread to leave the playing state, whoever then ends it.
-    ASSERT_TRUE (waitFor ([] { return recordClock.state.load() != RecordClock::playback; }));
+    // The recorder's own 10 ms timer may take the end while the loop is pumped.
+    ASSERT_TRUE (waitFor ([this] { return recordClock.state.load() == RecordClock::playbackFinished || page.ended == 1; }));
     EXPECT_EQ (recordClock.nextEventIndex.load(), 4) << "the whole list was played";
     recorder->timerCallback();
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
