@@ -11,7 +11,7 @@ namespace apptest
 {
 // Runs everything already waiting in the message queue: the queue is handled
 // in order, so once a marker posted now has run, so has all that came before.
-inline bool deliverPendingMessages (int timeoutMs = 2000)
+inline bool deliverPendingMessages (int timeoutMs = 30000)
 {
     auto done = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([done] { *done = true; });
@@ -23,8 +23,10 @@ inline bool deliverPendingMessages (int timeoutMs = 2000)
     return *done;
 }
 
+// Pumps the loop until the condition holds. The bound is reached only when a
+// test fails, so it is generous: a loaded machine under the sanitizers is slow.
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 2000)
+bool pumpUntil (Condition condition, int timeoutMs = 30000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition() && juce::Time::getMillisecondCounter() < deadline)

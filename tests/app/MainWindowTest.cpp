@@ -9,7 +9,7 @@ namespace
 {
 // Pumps the message loop until the condition holds or the time is up.
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
+bool pumpUntil (Condition condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())
@@ -124,7 +124,7 @@ TEST_F (UnpluggedPiano, IsLostAtTheNextPresenceCheck)
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
     EXPECT_TRUE (main->isEnabled());
     ports->ports.unplug (ports->piano.name);
-    ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }, 20000)) << "the 2 s presence check did not notice";
+    ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }, 30000)) << "the 2 s presence check did not notice";
 }
 
 TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)

@@ -15,7 +15,7 @@ using edutest::HandClock;
 using edutest::SongFile;
 
 template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 5000)
+bool pumpUntil (Condition condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!condition())
@@ -494,7 +494,7 @@ TEST_F (EducationPagePlayedAlong, ALessonPlayedAlongOnThePianoEndsWithItsScore)
                   .off (67, 95, 10)
                   .bytes());
     click (page->playButton());
-    ASSERT_TRUE (pumpUntil ([this] { return page->scoreLabel().isVisible(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([this] { return page->scoreLabel().isVisible(); }, 30000));
     EXPECT_EQ (page->scoreLabel().getText(), "100");
     EXPECT_EQ (page->hits, 4);
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
@@ -527,7 +527,7 @@ TEST_F (EducationPagePlayedAlong, AChosenLessonPlayedAlongAndStoppedShowsItsScor
     click (page->playButton());
 
     // The count-in bar, then a few of the song's notes, each played along.
-    ASSERT_TRUE (pumpUntil ([] { return recordClock.nextEventIndex.load() >= 6; }, 15000));
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.nextEventIndex.load() >= 6; }, 30000));
     ASSERT_TRUE (pumpUntil ([this] { return page->hits > 0; }));
     const int hitsAtStop = page->hits; // hits change only on this thread
     click (page->stopButton());

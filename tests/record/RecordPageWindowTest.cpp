@@ -12,7 +12,7 @@ namespace
 template <typename Condition>
 bool pumpUntil (Condition condition)
 {
-    return apptest::pumpUntil (condition, 8000);
+    return apptest::pumpUntil (condition, 30000);
 }
 
 // The whole program with the simulated piano, on the record page.

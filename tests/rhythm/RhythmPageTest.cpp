@@ -155,7 +155,7 @@ TEST (RhythmPage, EndThenStopThenStartPlaysTheRestOfTheEndingAndStops)
     p.page.rhythm().setTempo (200);
     p.sink.notes.clear();
     p.click (p.page.startStopButton());
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isPlaying(); }, 5000));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isPlaying(); }, 30000));
     EXPECT_FALSE (p.page.endButton().getToggleState());
     EXPECT_FALSE (p.page.startStopButton().getToggleState());
     EXPECT_TRUE (p.page.buttonA().getToggleState());

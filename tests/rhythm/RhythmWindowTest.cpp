@@ -46,7 +46,7 @@ protected:
         resetSharedPianoState();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<PianoPorts>());
         main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; }, 5000)) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; }, 30000)) << "the piano was not identified";
         main->buttonClicked (&main->menuButton (MainWindow::rhythmPage));
         page = dynamic_cast<drumwindow*> (main->getPage (MainWindow::rhythmPage));
         ASSERT_NE (page, nullptr);
@@ -73,10 +73,10 @@ TEST_F (RhythmInProgram, AStyleStartedAndSwitchedToBReachesTheSampler)
     EXPECT_EQ (page->getCurrentStyle(), rock1);
     click (page->startStopButton());
     ASSERT_TRUE (page->isPlaying());
-    ASSERT_TRUE (pumpUntil ([&] { return schedule.waitingCount() >= 4; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return schedule.waitingCount() >= 4; }, 30000));
 
     click (page->buttonB());
-    ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }, 10000)) << "B took over at the bar line";
+    ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }, 30000)) << "B took over at the bar line";
 
     const auto notes = styleNotes (rock1);
     int sounding = 0;

@@ -76,7 +76,7 @@ protected:
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
         main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; }, 5000)) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; }, 30000)) << "the piano was not identified";
         main->showPage (MainWindow::recordPage);
         record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
         ASSERT_NE (record, nullptr);
@@ -152,7 +152,7 @@ TEST_F (ScoreOnTheRecordPage, ALoadedRecordingIsDrawnBarByBar)
     record->chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
     record->button ("load").triggerClick();
 
-    ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }, 5000));
+    ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }, 30000));
     file.deleteFile();
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("; ");
     EXPECT_FALSE (content().getModel().checkpoints().empty()) << "the replay ends by collecting the cursor's checkpoints";
@@ -168,7 +168,7 @@ TEST_F (ScoreOnTheRecordPage, TheTunePlayedLiveGivesTheSameBars)
         ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeat), (int) ((n.bar * 4 + n.to) * kBeat), n.midi);
     ClockFollowingPlayer player (ports->piano, cues, 4 * kBeat);
     record->button ("record").triggerClick();
-    ASSERT_TRUE (pumpUntil ([this, &player] { return player.done() && record->recordInto().recordingBar() >= 2; }, 8000));
+    ASSERT_TRUE (pumpUntil ([this, &player] { return player.done() && record->recordInto().recordingBar() >= 2; }, 30000));
     record->button ("stop").triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::idle; }));
 

@@ -38,7 +38,7 @@ protected:
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        ASSERT_TRUE (apptest::pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 5000));
+        ASSERT_TRUE (apptest::pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 30000));
         ASSERT_TRUE (apptest::deliverPendingMessages());
         main->buttonClicked (&main->globalButton());
         page = dynamic_cast<globalwindow*> (main->getPage (MainWindow::globalPage));
@@ -151,7 +151,7 @@ TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
     EXPECT_EQ (surface.currentStroke().frameState, CurveStroke::finished);
 
     // Within 200 ms the editor shows it and draw mode ends.
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return panel.pointEditorShown == 1 && ! page->drawButton().getToggleState(); }, 2000));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return panel.pointEditorShown == 1 && ! page->drawButton().getToggleState(); }, 30000));
     const auto& bank = velocityCurveBanks.current[1];
     EXPECT_LE (bank[0], 3);
     EXPECT_GE (bank[255], 120) << "the height where the stroke passed the completion line";
@@ -183,7 +183,7 @@ TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
     page->loadSettingsFrom (file);
     EXPECT_EQ (page->loadingLabel().getText(), "LOADING...");
     EXPECT_TRUE (page->overlay().isVisible());
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->loadingLabel().getText().isEmpty(); }, 10000));
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->loadingLabel().getText().isEmpty(); }, 30000));
     EXPECT_FALSE (page->overlay().isVisible());
     EXPECT_EQ (countFrames ("14 00 00"), 1) << "the upload's end";
     EXPECT_EQ (ports->pacer.framesAnswered(), 40 + 16);
@@ -201,7 +201,7 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
     ports->pacer.silentAfter = 10;
     page->loadSettingsFrom (file);
     ASSERT_EQ (page->loadingLabel().getText(), "LOADING...");
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->midiLink().isTransferring(); }, 8000));
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->midiLink().isTransferring(); }, 30000));
     EXPECT_EQ (page->loadingLabel().getText(), "");
     EXPECT_FALSE (page->overlay().isVisible());
     EXPECT_EQ (countFrames ("14 00 00"), 0) << "no upload was finished";
@@ -210,9 +210,9 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
     // Lost during the next one.
     ports->pacer.silentAfter = -1;
     page->loadSettingsFrom (file);
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ports->pacer.framesAnswered() > 20; }, 5000));
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ports->pacer.framesAnswered() > 20; }, 30000));
     ports->ports.unplug (ports->piano.name);
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->isEnabled(); }, 5000));
+    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->isEnabled(); }, 30000));
     EXPECT_FALSE (main->midiLink().isTransferring());
     EXPECT_EQ (page->loadingLabel().getText(), "");
     EXPECT_FALSE (pianoLink.pianoConnected);

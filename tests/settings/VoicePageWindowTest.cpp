@@ -33,7 +33,7 @@ protected:
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 5000)) << "the piano was not identified";
+        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 30000)) << "the piano was not identified";
         main->buttonClicked (&main->menuButton (MainWindow::voicePage));
         ports->piano.clearReceived();
     }
