@@ -442,6 +442,7 @@ def main():
     __import__("art_global").draw(globals())
 
     __import__("art_voice").main()
+    __import__("art_education").main()
 
 
 if __name__ == "__main__":

@@ -95,3 +95,14 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/voicewindowselect.jpg
     ${BRAMWELTON_DIR}/resources/art/chooser_close.png)
 include(${BRAMWELTON_DIR}/resources/art/global_files.cmake)
+# The education page (tools/art_education.py).
+list(APPEND BRAMWELTON_RESOURCES
+    ${BRAMWELTON_DIR}/resources/art/edu_play_off.png
+    ${BRAMWELTON_DIR}/resources/art/edu_play_on.png
+    ${BRAMWELTON_DIR}/resources/art/edu_stop_off.png
+    ${BRAMWELTON_DIR}/resources/art/edu_stop_on.png
+    ${BRAMWELTON_DIR}/resources/art/hand_left_off.png
+    ${BRAMWELTON_DIR}/resources/art/hand_left_on.png
+    ${BRAMWELTON_DIR}/resources/art/hand_right_off.png
+    ${BRAMWELTON_DIR}/resources/art/hand_right_on.png
+    ${BRAMWELTON_DIR}/resources/art/score_cover.png)

@@ -134,8 +134,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     midiInOut->globalPage = &globalWindow;
     midiInOut->lessonPage = &educationWindow;
     midiInOut->connectionPage = &usbPage;
-    for (StandInPage* page : { (StandInPage*) &educationWindow })
-        page->owner = this;
+    educationWindow.owner = this;
     rhythmWindow.owner = this;
     recordWindow.owner = this;
     voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };

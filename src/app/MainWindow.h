@@ -4,6 +4,7 @@
 #include "app/Settingwindow.h"
 #include "app/StandInPages.h"
 #include "app/USBchosewindow.h"
+#include "education/eduwindow.h"
 #include "link/LinkTargets.h"
 #include "link/MidiInOut.h"
 #include "link/MidiPorts.h"

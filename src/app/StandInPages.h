@@ -40,12 +40,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };
 
-class eduwindow final : public StandInPage, public LessonTarget
-{
-public:
-    eduwindow() : StandInPage ("EDUCATION") {}
-    void setMidiLink (MidiInOut* l) { link = l; }
-    void matchPlayedNote (int) override {}
-    void stopThreads() {} // the lesson clock
-    MidiInOut* link = nullptr;
-};

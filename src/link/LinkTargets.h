@@ -51,7 +51,9 @@ class LessonTarget
 {
 public:
     virtual ~LessonTarget() = default;
-    virtual void matchPlayedNote (int key) = 0;
+    // Message thread. msClock and nextEventIndex are the record clock's values
+    // when the note arrived, so a late delivery scores the note where it was played.
+    virtual void matchPlayedNote (int key, int32_t msClock, int32_t nextEventIndex) = 0;
 };
 
 class ConnectionPageTarget

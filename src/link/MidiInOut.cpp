@@ -380,7 +380,7 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
             }
             else if (clock == RecordClock::lessonPlayback && pressed)
             {
-                queue ({ true, { d1 } });
+                queue ({ true, { d1 }, recordClock.msClock.load(), recordClock.nextEventIndex.load() });
             }
             return;
         }
@@ -434,7 +434,7 @@ void MidiInOut::handleAsyncUpdate()
         if (item.isLessonNote)
         {
             if (lessonPage != nullptr)
-                lessonPage->matchPlayedNote (item.bytes[0]);
+                lessonPage->matchPlayedNote (item.bytes[0], item.msClock, item.nextEventIndex);
             continue;
         }
 

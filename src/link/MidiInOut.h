@@ -160,6 +160,7 @@ private:
     {
         bool isLessonNote = false;
         std::vector<uint8_t> bytes;
+        int32_t msClock = 0, nextEventIndex = 0; // a lesson note's clock stamp
     };
     std::mutex pendingLock;
     std::deque<Pending> pending;

@@ -64,6 +64,7 @@ void quantizeBar (std::vector<ScoreBar>& bars, size_t b, const BarInfo& info, bo
                 n.key = held.key;
                 n.startMs = 0;
                 n.endMs = ScoreNote::kOpen;
+                n.channel = held.channel; // a song's note stays in its hand
                 notes.push_back (n);
             }
         }

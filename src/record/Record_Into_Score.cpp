@@ -396,6 +396,7 @@ void Record_Into_Score::showLoadedBars (recordingfile::Recording&& loaded)
     ownBarIndex = 0;
     recordClock.setBarPosition (0, 0);
     replayPhase = false;
+    replayCarriesTies = false;
     replayCountdown = barsToReplay > 0 ? kReplayStartTicks : 0;
     if (barsToReplay == 0)
     {
@@ -413,7 +414,8 @@ void Record_Into_Score::updateTimer()
     publishPending();
     const auto state = recordClock.state.load();
     const bool ownPlayback = recordClock.playbackOwner.load() == id
-                             && (state == RecordClock::playback || state == RecordClock::playbackFinished);
+                             && (state == RecordClock::playback || state == RecordClock::lessonPlayback
+                                 || state == RecordClock::playbackFinished);
     int period = 0;
     if (recording)
         period = kRecordPeriodMs;
@@ -536,9 +538,17 @@ void Record_Into_Score::replayStep()
         recordClock.finishedBarFlag = 1;
         ScoreBar bar = pendingBars[(size_t) b];
         bar.width = 100;
-        // Saved bars are quantised already; carrying ties again would invent
-        // notes, and quantising them again changes nothing.
+        if (replayCarriesTies && b > 0)
         {
+            // A song's bars are raw: a note held through bar b continues from bar b-1.
+            std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
+            quantiser::quantizeBar (two, 1, info, true);
+            bar = std::move (two.back());
+        }
+        else
+        {
+            // Saved bars are quantised already; carrying ties again would invent
+            // notes, and quantising them again changes nothing.
             std::vector<ScoreBar> one { std::move (bar) };
             quantiser::quantizeBar (one, 0, info, false);
             bar = std::move (one.front());

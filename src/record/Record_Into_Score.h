@@ -6,6 +6,7 @@
 #include "record/ScoreSink.h"
 #include "score/Score_cpt.h"
 #include "record/TimeThread.h"
+#include "rhythm/MidiFileReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,6 +89,22 @@ public:
     // Decodes the file first; a bad file changes nothing and returns false.
     bool loadFrom (const juce::File& file);
 
+    // ---- the lessons (message thread); in SongPlayback.cpp
+    // Imports SongTable slot songIndex: its bars replay into the score, its
+    // events wait for startPlayback.
+    void loadSong();
+    void loadSongBytes (const void* data, uint32_t size); // what loadSong does with a slot's bytes
+    // A count-in bar with clicks, then the song to the piano, hands by channel.
+    void startPlayback();
+    // Ends a lesson playback of this recorder.
+    void stopIfFinished();
+    // Scores a played key against the song's note-ons; see lessonscoring.
+    bool matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex);
+    size_t lessonEventCount() const;
+    int32_t songIndex = 0;     // 0..105, set before loadSong
+    float msPerTick = 48.0f;   // of the song last imported
+    int lastImportedBar = -1;
+
     void timerCallback() override;
     int timerPeriod() const { return isTimerRunning() ? getTimerInterval() : 0; }
     TimeThread& clockThread() { return timeThread; }
@@ -139,6 +156,9 @@ protected:
 
     int barsToReplay = 0, replayCountdown = 0;
     bool replayPhase = false;
+    bool replayCarriesTies = false; // a song's notes held through a bar continue into it
+
+    MidiFileReader songReader;
 
     TimeThread timeThread;
 

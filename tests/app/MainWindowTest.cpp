@@ -224,7 +224,7 @@ TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
         auto& main = window->content().pageContainer();
         ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << c.model;
         EXPECT_TRUE (pumpUntil ([&] { return main.modelLabel().getText() == c.label; })) << c.model << ": " << main.modelLabel().getText();
-        EXPECT_EQ (main.voice().twinButtonShown, c.twinShown) << c.model << " feature " << c.voicePageFeature;
+        EXPECT_EQ (main.voice().getTwinButton().isVisible(), c.twinShown) << c.model << " feature " << c.voicePageFeature;
         window.reset();
         resetSharedPianoState();
     }

@@ -217,6 +217,24 @@ TEST_F (Routing, LessonNotesAreMatchedOnTheMessageThreadInArrivalOrder)
     EXPECT_EQ (pages.take(), (Calls { { "match", 60 }, { "voice", 6, 0x11 }, { "match", 62 } }));
 }
 
+TEST_F (Routing, LessonNotesCarryTheClockAsItStoodWhenTheyArrived)
+{
+    recordClock.state = RecordClock::lessonPlayback;
+    recordClock.msClock = 900;
+    recordClock.nextEventIndex = 7;
+    piano.send (hex ("90 3C 40"));
+    recordClock.msClock = 1250;
+    recordClock.nextEventIndex = 9;
+    piano.send (hex ("90 40 40"));
+    // The message thread was busy: the clock moved on before delivery.
+    recordClock.msClock = 4000;
+    recordClock.nextEventIndex = 20;
+    link->deliverPendingMessages();
+    EXPECT_EQ (pages.take(), (Calls { { "match", 60, 900, 7 }, { "match", 64, 1250, 9 } }));
+    recordClock.msClock = 0;
+    recordClock.nextEventIndex = 0;
+}
+
 TEST (RoutingWithoutPages, TheLinkWorksAlone)
 {
     resetSharedPianoState();

@@ -98,7 +98,8 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     EXPECT_EQ (sent(), (std::vector<std::string> { "B3 0A 40" }));
     recorder->timerCallback(); // the first note-on: the playback starts
     EXPECT_EQ (pending.load(), 0);
-    ASSERT_TRUE (waitFor ([] { return recordClock.state.load() == RecordClock::playbackFinished; }));
+    // The recorder's own 10 ms timer may take the end while the loop is pumped.
+    ASSERT_TRUE (waitFor ([this] { return recordClock.state.load() == RecordClock::playbackFinished || page.ended == 1; }));
     recorder->timerCallback();
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_FALSE (page.playOn);

@@ -31,7 +31,7 @@ struct RecordingPages final : LinkOwner, VoicePageTarget, GlobalPageTarget, Reco
     void applyParameter (int id, int value) override { add ({ "global", id, value }); }
     void recordControllerEvent (uint8_t tag, uint8_t status, uint8_t d1, uint8_t d2) override { add ({ "ctrl", tag, status, d1, d2 }); }
     void recordIncomingNote (uint8_t status, uint8_t key) override { add ({ "note", status, key }); }
-    void matchPlayedNote (int key) override { add ({ "match", key }); }
+    void matchPlayedNote (int key, int32_t msClock, int32_t nextEventIndex) override { add ({ "match", key, msClock, nextEventIndex }); }
     void setLoadingProgress (int count) override { add ({ "progress", count }); }
     void setConnectingState (bool connected) override { add ({ "connecting", connected ? 1 : 0 }); }
 
