@@ -301,8 +301,10 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
             beatCounter = 0;
             mainTick = -preRollTicks;
         }
-        else if (mainConsumed)
+        else if (mainConsumed && mainTick > 0)
         {
+            // A pattern used up on its own tick 0 has no length: it waits for
+            // the next bar line instead of restarting on every pass.
             mainIndex = 0;
             mainConsumed = false;
             beatCounter = 0;

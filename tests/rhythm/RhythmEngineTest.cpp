@@ -202,6 +202,23 @@ TEST (RhythmPass, FillOnTheLastBeatPlaysWholeAndSwitchesAtOnce)
     EXPECT_NEAR (snares[0].dueTicks - toms[0].dueTicks, 480.0, 1.0 + kTol);
 }
 
+// A pattern whose every event lies on its tick 0 has no length of its own:
+// it repeats once a bar, and time moves on between its repeats (before, each
+// restart took no time, so the thread passed without ever waiting).
+TEST (RhythmPass, PatternWithoutLengthRepeatsOnceABar)
+{
+    Loaded l (120, StyleSet (styleFile ({ { 0, kKick, 100 } }), styleFile ({ { 0, kTom, 90 } }),
+                             styleFile ({ { 0, kSnare, 80 } }), styleFile ({ { 0, kCrash, 70 } })));
+    for (int i = 0; i < 3 * 480 + 100; ++i)
+        ASSERT_TRUE (l.driver.pass());
+
+    EXPECT_GE (l.driver.gridTicks(), 3 * 480.0);
+    const auto kicks = heardOf (l.driver, kKick);
+    ASSERT_EQ (kicks.size(), 4u);
+    for (size_t i = 0; i < kicks.size(); ++i)
+        EXPECT_NEAR (kicks[i].dueTicks, 480.0 * (double) i, kTol) << i;
+}
+
 TEST (RhythmPass, EndingPlaysFromItsPlaceInTheBarAndEndsTheRhythm)
 {
     Loaded l (120);
