@@ -47,6 +47,7 @@ struct Layout
     const LayoutOptions& options;
     int m = 0, q = 0, beats = 0, barLength = 0;
     std::vector<ScoreNote> notes;
+    std::vector<int> origin;       // per note: the input note it is (a segment of)
     std::vector<uint8_t> marks;    // shared slot marks per beat (beats + the whole-note overhang)
     std::vector<int> columns;      // column count c per beat
     std::vector<int> columnStart;  // left edge of each beat's column
@@ -77,15 +78,52 @@ struct Layout
     // the keyboard, an end between the start and the bar's end.
     void clipNotes()
     {
-        notes.erase (std::remove_if (notes.begin(), notes.end(), [this] (const ScoreNote& n) { return ! inBar (n.startMs) || ! isValidKey (n.key); }),
-                     notes.end());
+        keepOnly ([this] (const ScoreNote& n) { return inBar (n.startMs) && isValidKey (n.key); });
         for (auto& n : notes)
             n.endMs = std::clamp (n.endMs, n.startMs, barLength);
+    }
+
+    // Removal and sorting keep each note's origin beside it.
+    template <typename Keep>
+    void keepOnly (Keep keep)
+    {
+        size_t to = 0;
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (keep (notes[i]))
+            {
+                notes[to] = notes[i];
+                origin[to] = origin[i];
+                ++to;
+            }
+        notes.resize (to);
+        origin.resize (to);
+    }
+
+    void sortByStart()
+    {
+        std::vector<size_t> order (notes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort (order.begin(), order.end(), [this] (size_t a, size_t b) { return notes[a].startMs < notes[b].startMs; });
+        std::vector<ScoreNote> sorted;
+        std::vector<int> sortedOrigin;
+        sorted.reserve (order.size());
+        sortedOrigin.reserve (order.size());
+        for (auto i : order)
+        {
+            sorted.push_back (notes[i]);
+            sortedOrigin.push_back (origin[i]);
+        }
+        notes = std::move (sorted);
+        origin = std::move (sortedOrigin);
     }
 
     void takeNotes (const std::vector<ScoreNote>& input)
     {
         notes = input;
+        origin.resize (notes.size());
+        for (size_t i = 0; i < origin.size(); ++i)
+            origin[i] = (int) i;
         // Layout fields are the layout's own; whatever a file brought in them is ignored.
         for (auto& n : notes)
         {
@@ -119,7 +157,7 @@ struct Layout
         }
         // Another tempo than the bar's own can move a note out of the bar.
         clipNotes();
-        std::stable_sort (notes.begin(), notes.end(), [] (const ScoreNote& a, const ScoreNote& b) { return a.startMs < b.startMs; });
+        sortByStart();
 
         for (auto& n : notes)
         {
@@ -270,6 +308,7 @@ struct Layout
                 const int64_t clock = (int64_t) previous.clockMs + (previous.endMs - previous.startMs);
                 segments[j].clockMs = (int32_t) std::clamp<int64_t> (clock, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
                 notes.push_back (segments[j]);
+                origin.push_back (origin[i]);
             }
         }
         for (auto& n : notes)
@@ -348,18 +387,22 @@ struct Layout
 
     void orderAndSplitStaves()
     {
-        std::stable_sort (notes.begin(), notes.end(), [] (const ScoreNote& a, const ScoreNote& b) { return a.startMs < b.startMs; });
+        sortByStart();
         std::vector<ScoreNote> kept;
+        std::vector<int> keptOrigin;
         kept.reserve (notes.size());
-        for (const auto& n : notes)
+        for (size_t i = 0; i < notes.size(); ++i)
         {
+            const auto& n = notes[i];
             if (! kept.empty() && kept.back().startMs == n.startMs && kept.back().key == n.key)
                 continue;
             kept.push_back (n);
+            keptOrigin.push_back (origin[i]);
             if (kept.size() > 1 && kept.back().endMs == kept.back().startMs)
                 kept.back().endMs += q;
         }
         notes = std::move (kept);
+        origin = std::move (keptOrigin);
         for (size_t i = 0; i < notes.size(); ++i)
         {
             notes[i].y = yOf (notes[i]);
@@ -739,6 +782,8 @@ BarLayout layoutBar (const std::vector<ScoreNote>& input, const BarInfo& info, c
         // Marked as holding notes, drawn once the bar is complete.
         BarLayout result;
         result.notes = input;
+        for (size_t i = 0; i < input.size(); ++i)
+            result.noteOf.push_back ((int) i);
         result.items.push_back (verticalLine (kEmptyBarWidth - 1, 113, 270));
         return result;
     }
@@ -760,6 +805,7 @@ BarLayout layoutBar (const std::vector<ScoreNote>& input, const BarInfo& info, c
     layout.draw (result.width);
     result.items = std::move (layout.items);
     result.notes = std::move (layout.notes);
+    result.noteOf = std::move (layout.origin);
     result.laidOut = true;
     return result;
 }

@@ -18,6 +18,7 @@ struct LayoutOptions
 struct BarLayout
 {
     std::vector<ScoreNote> notes; // laid out (x, y, valueKind, tie, stemDown), sorted by start
+    std::vector<int> noteOf;      // per laid-out note: the index of the input note it is a segment of
     int width = 100;
     DrawList items;               // everything the bar draws, in paint order
     bool laidOut = false;         // notation was made (false: whole rests or a bare bar line)

@@ -148,42 +148,73 @@ ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, cons
     sheet.setBarNumber ((int) newBars[(size_t) b].number + 1);
     if (b < (int) barsCopy.size())
         barsCopy[(size_t) b].notes = sheet.getLayout().notes;
-    extendTieChains (b, k, sheet);
+    extendTieChains (b, k, sheet, newBars[(size_t) b].notes);
     return Added::laidOut;
 }
 
-void ScoreModel::extendTieChains (int b, int k, const BarSheet& sheet)
+// A tie is drawn between segments of one note only: the pieces the layout cut a
+// note into, and a held note's last piece before the bar line and its first after
+// it. Two notes that merely touch at the same height are never joined, however
+// the layout marked their values.
+void ScoreModel::extendTieChains (int b, int k, const BarSheet& sheet, const std::vector<ScoreNote>& recorded)
 {
-    const auto& notes = sheet.getLayout().notes;
+    const auto& layout = sheet.getLayout();
+    const auto& notes = layout.notes;
     const int64_t barLength = (int64_t) info.msPerBeat * info.beatsPerBar;
 
+    auto recordedNote = [&] (size_t i) -> const ScoreNote* {
+        if (i >= layout.noteOf.size())
+            return nullptr;
+        const auto at = (size_t) layout.noteOf[i];
+        return at < recorded.size() ? &recorded[at] : nullptr;
+    };
+    // The recorder marks a note held over the bar line 3 where it starts and 2
+    // (or 3 again, held through) in the next bar.
+    auto continued = [&] (size_t i) {
+        const auto* r = recordedNote (i);
+        return r != nullptr && notes[i].startMs == 0 && (r->tie == 2 || r->tie == 3);
+    };
+
     if (k >= 2)
-        for (const auto& n : notes)
-            if (n.startMs == 0 && n.tie != 0)
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (notes[i].tie != 0 && continued (i))
                 for (auto& chain : chains)
                     for (auto& e : chain.entries)
-                        if (e.bar == b && e.endMs == barLength && e.y == n.y)
+                        if (e.bar == b && e.endMs == barLength && e.y == notes[i].y && e.carriedOn)
                         {
                             e.endMs = 0;
                             chain.closed = 0;
                         }
 
-    for (const auto& n : notes)
-        if (n.tie != 0)
-            linkTie ({ n.x + sheet.x, n.y, n.startMs, n.endMs, k }, n.tie);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (n.tie == 0)
+            continue;
+        const auto* r = recordedNote (i);
+        TieEntry e { n.x + sheet.x, n.y, n.startMs, n.endMs, k };
+        e.note = i < layout.noteOf.size() ? layout.noteOf[i] : -1;
+        e.carriedOn = r != nullptr && r->tie == 3;
+        linkTie (e, n.tie, continued (i));
+    }
 
     for (auto& chain : chains)
         if (chain.tieKind == 1)
             chain.closed = 1;
 }
 
-void ScoreModel::linkTie (const TieEntry& e, uint8_t tie)
+void ScoreModel::linkTie (const TieEntry& e, uint8_t tie, bool continuedFromPreviousBar)
 {
     auto open = [&] (size_t at) {
         TieChain chain;
         chain.entries.push_back (e);
         chain.tieKind = tie;
         chains.insert (chains.begin() + (std::ptrdiff_t) at, std::move (chain));
+    };
+    auto sameNote = [&] (const TieEntry& last) {
+        if (last.bar == e.bar)
+            return last.note == e.note && e.note >= 0;
+        return last.bar == e.bar - 1 && last.carriedOn && continuedFromPreviousBar;
     };
 
     for (size_t i = 0; i < chains.size(); ++i)
@@ -192,18 +223,20 @@ void ScoreModel::linkTie (const TieEntry& e, uint8_t tie)
         if (chain.closed || chain.entries.empty() || chain.entries.back().y != e.y)
             continue;
         const auto& last = chain.entries.back();
-        if (last.endMs != e.startMs && std::abs ((int64_t) last.bar - e.bar) <= 1)
-        {
-            chain.closed = 1;
-            open (i + 1);
-            return;
-        }
-        if (last.endMs == e.startMs && (last.bar == e.bar || last.bar == e.bar - 1))
+        const bool near = std::abs ((int64_t) last.bar - e.bar) <= 1;
+        const bool meets = last.endMs == e.startMs && (last.bar == e.bar || last.bar == e.bar - 1);
+        if (meets && sameNote (last))
         {
             addSegment (last, e);
             chain.entries.push_back (e);
             chain.active = 1;
             chain.tieKind = tie;
+            return;
+        }
+        if (near)
+        {
+            chain.closed = 1;
+            open (i + 1);
             return;
         }
     }

@@ -38,6 +38,8 @@ struct TieEntry
     int32_t x = 0, y = 0;           // head position in the content
     int32_t startMs = 0, endMs = 0; // within the note's bar
     int32_t bar = 0;                // the bar index k at which it was made
+    int32_t note = -1;              // which note of its bar (recorder's order) it is a segment of
+    bool carriedOn = false;         // that note continues into the next bar
 };
 
 struct TieChain
@@ -116,8 +118,8 @@ public:
 
 private:
     int xOfBar (int index) const; // 80 + the copy's widths before it
-    void extendTieChains (int b, int k, const BarSheet& sheet);
-    void linkTie (const TieEntry& entry, uint8_t tie);
+    void extendTieChains (int b, int k, const BarSheet& sheet, const std::vector<ScoreNote>& recorded);
+    void linkTie (const TieEntry& entry, uint8_t tie, bool continuedFromPreviousBar);
     void addSegment (const TieEntry& from, const TieEntry& to);
 
     BarInfo info;

@@ -62,6 +62,19 @@ CatalogueShape catalogueShape (const PianoCatalogue& catalogue) noexcept
     return shape;
 }
 
+GroupSizes catalogueGroupSizes (const PianoCatalogue& catalogue) noexcept
+{
+    const auto shape = catalogueShape (catalogue);
+    GroupSizes sizes {};
+    int start = 0;
+    for (int g = 0; g < shape.groupCount; ++g)
+    {
+        sizes[(size_t) g] = juce::jmin ((int) catalogue.voiceGroupSizes[(size_t) g], shape.itemCount - start);
+        start += sizes[(size_t) g];
+    }
+    return sizes;
+}
+
 GroupSizes lessonClassSizes() noexcept
 {
     GroupSizes sizes {};

@@ -51,6 +51,9 @@ struct CatalogueShape
     int itemCount = 0;
 };
 CatalogueShape catalogueShape (const PianoCatalogue& catalogue) noexcept;
+// The catalogue's group sizes for the groups of its shape, each cut where the
+// voices of the shape end: a group never offers a voice the piano does not have.
+GroupSizes catalogueGroupSizes (const PianoCatalogue& catalogue) noexcept;
 
 // The lessons: ten classes, nine of ten lessons and a last of sixteen.
 constexpr int lessonClassCount = 10;

@@ -279,6 +279,7 @@ void Voicewindow::rebuildVoiceChoosers()
 {
     const auto& cat = pianoCatalogue;
     const auto shape = chooser::catalogueShape (cat);
+    const auto sizes = chooser::catalogueGroupSizes (cat);
     const bool groups = cat.voiceGroupCount > 1;
 
     for (auto& c : choosers)
@@ -288,7 +289,7 @@ void Voicewindow::rebuildVoiceChoosers()
             for (int g = 0; g < shape.groupCount; ++g)
             {
                 c.groupNames[(size_t) g] = voiceName (cat.voiceGroupNames, g);
-                c.groupSizes[(size_t) g] = cat.voiceGroupSizes[(size_t) g];
+                c.groupSizes[(size_t) g] = sizes[(size_t) g];
             }
         }
         else

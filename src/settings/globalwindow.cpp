@@ -438,10 +438,8 @@ void globalwindow::applyParameter (int id, int value)
 
 void globalwindow::sendParameter (int id, int value)
 {
-    if (link == nullptr)
-        return;
-    const juce::MessageManagerLock lock;
-    link->sendParameter (id, value);
+    if (link != nullptr)
+        link->sendParameter (id, value);
 }
 
 //==============================================================================

@@ -54,6 +54,7 @@ ByteScan scanBytes (const uint8_t* b, size_t size)
 struct Written
 {
     int bar, key, channel, startMs, endMs;
+    int y = -1; // where the layout put it
 };
 
 std::string describe (const Written& w)
@@ -141,7 +142,7 @@ TEST (LessonSongImport, EverySongImportsItsMeterTempoAndNotesAndIsDrawnAsWritten
         size_t segmentsUsed = 0, segmentsDrawn = 0;
         for (int b = 0; b < song.barsToReplay; ++b)
             segmentsDrawn += model.sheets()[(size_t) b]->getLayout().notes.size();
-        for (const auto& w : written)
+        for (auto& w : written)
         {
             std::vector<ScoreNote> parts;
             for (const auto& n : model.sheets()[(size_t) w.bar]->getLayout().notes)
@@ -156,10 +157,37 @@ TEST (LessonSongImport, EverySongImportsItsMeterTempoAndNotesAndIsDrawnAsWritten
             for (const auto& n : model.sheets()[(size_t) w.bar]->getLayout().notes)
                 if (n.key == w.key)
                     drawn += " " + std::to_string (n.startMs) + "-" + std::to_string (n.endMs);
+            if (! parts.empty())
+                w.y = parts.front().y;
             EXPECT_TRUE (covered) << describe (w) << " is not drawn at its written start and length; drawn:" << drawn;
             segmentsUsed += parts.size();
         }
         EXPECT_EQ (segmentsUsed, segmentsDrawn) << "a drawn note belongs to no written note";
+
+        // A drawn tie joins segments of one note, never two notes.
+        for (const auto& chain : model.tieChains())
+        {
+            if (chain.active == 0)
+                continue;
+            for (size_t i = 1; i < chain.entries.size(); ++i)
+            {
+                const auto& a = chain.entries[i - 1];
+                const auto& b = chain.entries[i];
+                bool joinsTwo = a.bar != b.bar; // no song note crosses a bar line
+                for (const auto& w1 : written)
+                    for (const auto& w2 : written)
+                        joinsTwo = joinsTwo
+                                   || (&w1 != &w2 && w1.bar + 1 == a.bar && w2.bar + 1 == b.bar && w1.endMs == a.endMs
+                                       && w2.startMs == b.startMs && w1.y == a.y && w2.y == b.y);
+                std::string around;
+                for (const auto& w : written)
+                    if (w.bar + 1 == a.bar || w.bar + 1 == b.bar)
+                        around += " [" + describe (w) + " y" + std::to_string (w.y) + "]";
+                EXPECT_FALSE (joinsTwo) << "a tie from bar " << a.bar - 1 << " " << a.startMs << "-" << a.endMs << " y" << a.y << " x" << a.x
+                                        << " to bar " << b.bar - 1 << " " << b.startMs << "-" << b.endMs << " y" << b.y << " x" << b.x
+                                        << " joins two notes:" << around;
+            }
+        }
     }
     EXPECT_GT (songs, 0);
 }

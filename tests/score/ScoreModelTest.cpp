@@ -131,6 +131,49 @@ TEST (ScoreModel, TieChains)
     }
 }
 
+// Notes of three or four beats come out of the layout marked as tied even when
+// drawn as one head; touching the same pitch must not make them one note.
+TEST (ScoreModel, TiesJoinOnlyThePiecesOfOneNote)
+{
+    struct Case
+    {
+        const char* name;
+        int beats;
+        std::vector<std::vector<ScoreNote>> bars;
+        size_t arcs, acrossBarLines;
+    };
+    const std::vector<Case> cases = {
+        { "two whole notes of the same pitch in consecutive bars", 4, { { note (C5, 0, 2000) }, { note (C5, 0, 2000) } }, 0, 0 },
+        { "whole-note chords in consecutive bars",
+          4,
+          { { note (C5, 0, 2000), note (E5, 0, 2000) }, { note (C5, 0, 2000), note (E5, 0, 2000) }, { note (C5, 0, 2000) } },
+          0,
+          0 },
+        { "a whole note held across the bar line", 4, { { note (C5, 0, 2000, 3) }, { note (C5, 0, 1000, 2) } }, 1, 1 },
+        { "held on through a whole bar", 4, { { note (C5, 0, 2000, 3) }, { note (C5, 0, 2000, 3) }, { note (C5, 0, 500, 2) } }, 2, 2 },
+        { "released at the bar line and struck again", 4, { { note (C5, 1500, 2000, 3) }, { note (C5, 0, 2000) } }, 0, 0 },
+        { "three beats filling 3/4, twice: each tied inside its bar", 3, { { note (C5, 0, 1500) }, { note (C5, 0, 1500) } }, 2, 0 },
+        { "three beats held into the next bar", 3, { { note (C5, 0, 1500, 3) }, { note (C5, 0, 500, 2) } }, 2, 1 },
+        { "two split notes touching inside a bar", 6, { { note (C5, 0, 1500), note (C5, 1500, 3000) } }, 2, 0 },
+        { "a held note touching the next note inside its bar", 4, { { note (C5, 1500, 2000, 3) }, { note (C5, 0, 500, 2), note (C5, 500, 2000) } }, 2, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Take take;
+        take.info = meter (c.beats);
+        for (const auto& notes : c.bars)
+            take.bar (notes);
+        const auto arcs = take.model.tiesMeeting (0, 1 << 30);
+        EXPECT_EQ (arcs.size(), c.arcs);
+        size_t across = 0;
+        for (const auto& arc : arcs)
+            for (size_t i = 1; i < take.model.sheets().size(); ++i)
+                across += arc.x < take.barX ((int) i) && take.barX ((int) i) < arc.x + arc.w ? 1 : 0;
+        EXPECT_EQ (across, c.acrossBarLines);
+    }
+}
+
 TEST (ScoreModel, OnlyTiesNearTheViewAreFound)
 {
     Take take;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace chooser;
 
 namespace
@@ -94,6 +96,38 @@ TEST (ChooserLogic, CapacitiesHoldWhateverTheOwnerOrThePianoSays)
         const auto shape = catalogueShape (cat);
         EXPECT_EQ (shape.groupCount, c.shownGroups) << c.what;
         EXPECT_EQ (shape.itemCount, c.shownItems) << c.what;
+    }
+}
+
+TEST (ChooserLogic, CatalogueGroupsAreCutWhereThePianosVoicesEnd)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> claimed; // the catalogue's group sizes
+        int count;
+        size_t names;
+        std::vector<int> held; // what the chooser holds, group by group
+    };
+    const Case table[] = {
+        { "sizes that add up to the count", { 11, 20, 9 }, 40, 40, { 11, 20, 9 } },
+        { "a group reaching past the last voice, one beyond it", { 11, 20, 6 }, 25, 25, { 11, 14, 0 } },
+        { "fewer names than voices", { 10, 10 }, 20, 15, { 10, 5 } },
+        { "more voices than the chooser holds", { 255, 255, 255, 255, 255, 255, 255, 255, 255 }, 16383, 16383,
+          { 255, 255, 255, 255, 255, 255, 255, 215, 0 } },
+        { "no voices", { 4, 4 }, 0, 0, { 0, 0 } },
+    };
+    for (const auto& c : table)
+    {
+        PianoCatalogue cat;
+        cat.voiceGroupCount = (uint8_t) c.claimed.size();
+        for (size_t g = 0; g < c.claimed.size(); ++g)
+            cat.voiceGroupSizes[g] = (uint8_t) c.claimed[g];
+        cat.voiceCount = c.count;
+        cat.voiceNames.assign (c.names, "v");
+        const auto sizes = catalogueGroupSizes (cat);
+        for (size_t g = 0; g < sizes.size(); ++g)
+            EXPECT_EQ (sizes[g], g < c.held.size() ? c.held[g] : 0) << c.what << ", group " << g;
     }
 }
 

@@ -337,6 +337,48 @@ TEST_F (VoicePage, VoiceReportsOutsideTheCatalogueShowAnEmptyName)
     EXPECT_TRUE (sent().empty());
 }
 
+TEST_F (VoicePage, GroupsThatClaimMoreVoicesThanThePianoHasShowOnlyItsVoices)
+{
+    // 25 voices, but the group sizes add up to 37: group 1 reaches past the
+    // last voice and group 2 lies wholly beyond it.
+    auto& cat = pianoCatalogue;
+    cat.voiceCount = 25;
+    cat.voiceNames.clear();
+    for (int i = 0; i < 25; ++i)
+        cat.voiceNames.push_back ("Voice " + std::to_string (i));
+    cat.voiceGroupCount = 3;
+    cat.voiceGroupNames = { "Pianos", "Organs", "Strings" };
+    cat.voiceGroupSizes.fill (0);
+    cat.voiceGroupSizes[0] = 11;
+    cat.voiceGroupSizes[1] = 20;
+    cat.voiceGroupSizes[2] = 6;
+    page->updateParameter (pid::rebuildVoiceChoosers, 0);
+    sent();
+
+    auto& chooser = page->voiceChooser (mainPart);
+    struct Case
+    {
+        int group, items;
+        const char* last;
+    };
+    for (const auto& c : { Case { 0, 11, "Voice 10" }, Case { 1, 14, "Voice 24" }, Case { 2, 0, "" } })
+    {
+        chooser.itemChosen ("group", c.group);
+        EXPECT_EQ (chooser.getItemList().getNumItems(), c.items) << "group " << c.group;
+        if (c.items > 0)
+            EXPECT_EQ (chooser.getItemList().getItemText (c.items - 1), c.last) << "group " << c.group;
+    }
+    sent();
+
+    // The last voice is picked as itself, and nothing past it can be.
+    chooser.itemChosen ("group", 1);
+    chooser.itemChosen ("datelist", 13);
+    chooser.itemChosen ("datelist", 14);
+    EXPECT_EQ (sent(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 00 00 0B F7")), toHex (hex ("F0 MFR 32 00 00 18 F7")) }))
+        << "the group's first voice on the group click, then voice 24";
+    EXPECT_EQ (page->voiceLabel (mainPart).getText(), "Voice 24");
+}
+
 TEST_F (VoicePage, ASavedModeIsShownAgainFromTheBlock)
 {
     // Split, then layer only: the block must say layer, not split with layer.
