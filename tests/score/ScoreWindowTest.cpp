@@ -5,7 +5,6 @@
 #include "app/MainWindow.h"
 #include "record/RecordWindow.h"
 #include "record/RecordingFile.h"
-#include "record/TimeThread.h"
 #include "score/Score_cpt.h"
 #include "support/ClockFollowingPlayer.h"
 #include "support/PianoPorts.h"
@@ -64,14 +63,6 @@ struct ExpectedBar
 const ExpectedBar kExpected[] = {
     { 8, 0, 1, 1, 0, 0, 7 + 5 + 1, 7, 1 },
     { 3, 2, 0, 0, 1, 1, 5 + 2 + 1, 0, 1 },
-};
-
-// The clock's clicks need a link; the score does not.
-struct NoClickSinks final : TickSinks
-{
-    bool hasLink() const override { return false; }
-    void send (uint8_t, uint8_t, uint8_t) override {}
-    void click (bool) override {}
 };
 
 class ScoreOnTheRecordPage : public ::testing::Test
@@ -175,30 +166,9 @@ TEST_F (ScoreOnTheRecordPage, TheTunePlayedLiveGivesTheSameBars)
     std::vector<ClockFollowingPlayer::Cue> cues;
     for (const auto& n : kTune)
         ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeat), (int) ((n.bar * 4 + n.to) * kBeat), n.midi);
-    std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
+    ClockFollowingPlayer player (ports->piano, cues, 4 * kBeat);
     record->button ("record").triggerClick();
-
-    // The clock is ticked here and each cue leaves the piano at its tick, so
-    // the bars do not hang on how promptly a loaded machine wakes a clock
-    // thread and a player thread.
-    auto& into = record->recordInto();
-    into.clockThread().stop();
-    NoClickSinks sinks;
-    size_t next = 0;
-    for (int tick = 0; tick < 20000 && next < cues.size(); ++tick)
-    {
-        TimeThread::tick (into.clockThread().fields, recordClock, sinks);
-        const auto pos = recordClock.readBarPosition();
-        while (next < cues.size() && recordClock.state.load() == RecordClock::recording
-               && (int64_t) pos.bar * 4 * kBeat + pos.msInBar >= cues[next].ms)
-            ports->piano.send (cues[next++].message);
-        if (tick % 10 == 0)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-    ASSERT_EQ (next, cues.size());
-    for (int tick = 0; tick < 4 * kBeat; ++tick) // into the third bar
-        TimeThread::tick (into.clockThread().fields, recordClock, sinks);
-    ASSERT_TRUE (pumpUntil ([&into] { return into.recordingBar() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([this, &player] { return player.done() && record->recordInto().recordingBar() >= 2; }, 30000));
     record->button ("stop").triggerClick();
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::idle; }));
 
