@@ -19,9 +19,9 @@ namespace
 {
 using apptest::pumpUntil;
 
-constexpr int kTempo = 200, kBeat = 300;
+constexpr int kTempo = 60, kBeat = 1000;
 
-// Two bars for both hands at 200 BPM, in beats: a chord, beamed eighths and
+// Two bars for both hands at 60 BPM, in beats: a chord, beamed eighths and
 // sixteenths, accidentals, ledger lines above and below, a tie across the bar
 // line and rests.
 struct TuneNote
