@@ -554,7 +554,10 @@ void Record_Into_Score::replayStep()
             bar = std::move (one.front());
         }
         ownBarIndex = b + 1;
-        recordClock.setBarPosition (ownBarIndex, 0);
+        // The other page's recorder may be counting in, recording or playing:
+        // its clock thread owns the bar position then.
+        if (! RecordClock::isBusyState (recordClock.state.load()))
+            recordClock.setBarPosition (ownBarIndex, 0);
         scoreBars[(size_t) b] = bar;
         score->addBar (scoreBars, info, b, ownBarIndex);
         bar.width = (uint32_t) std::max (0, score->scrollToEnd (ownBarIndex));

@@ -222,6 +222,31 @@ TEST_F (RecorderTest, LoadReplaysTheBarsAndSavesTheSameBytes)
     file.deleteFile();
 }
 
+TEST_F (RecorderTest, AReplayLeavesTheClockOfTheOtherPagesRecordingAlone)
+{
+    startHeld();
+    at (0, 100, 100);
+    play (0x90, 60, 90);
+    at (1, 1000, 2999);
+    play (0x80, 60, 0);
+    recorder->stopRecording();
+    const auto file = juce::File::createTempFile (".recordcorvask");
+    ASSERT_TRUE (recorder->saveTo (file));
+    ASSERT_TRUE (recorder->loadFrom (file));
+    file.deleteFile();
+
+    // Meanwhile the other page records: its clock thread moves the bar position.
+    recordClock.state = RecordClock::recording;
+    at (5, 321, 12321);
+    score.added.clear();
+    replay (*recorder);
+    EXPECT_FALSE (score.added.empty()) << "the replay ran";
+    const auto pos = recordClock.readBarPosition();
+    EXPECT_EQ (pos.bar, 5);
+    EXPECT_EQ (pos.msInBar, 321);
+    recordClock.state = RecordClock::idle;
+}
+
 TEST_F (RecorderTest, DamagedFilesReplayHarmlessly)
 {
     startHeld();
