@@ -1,5 +1,5 @@
 #include "support/FakeMidiPorts.h"
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 
 #include <benchmark/benchmark.h>
 

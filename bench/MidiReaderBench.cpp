@@ -1,7 +1,7 @@
 // Reading (and merging into one tick-ordered list) every file of the
 // openttd-openmsx corpus: MidiFileReader against juce::MidiFile on the same
 // bytes, in one run so the figures sit side by side.
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/OpenMsxCorpus.h"
 
 #include <benchmark/benchmark.h>

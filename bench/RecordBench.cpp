@@ -1,6 +1,6 @@
-#include "link/PianoState.h"
-#include "record/RecordClock.h"
-#include "record/Record_Into_Score.h"
+#include "state/PianoState.h"
+#include "state/RecordClock.h"
+#include "scoreview/Record_Into_Score.h"
 #include "record/RecordingFile.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 //    recording is played back, and the times the piano receives are compared
 //    with the recorded times (and the recorded with the performed).
 // Usage: bramwelton_record_timing [seconds, default 60]
-#include "link/MidiInOut.h"
-#include "record/Record_Into_Score.h"
+#include "base/MidiInOut.h"
+#include "scoreview/Record_Into_Score.h"
 #include "support/FakeMidiPorts.h"
 #include "support/PianoPerformer.h"
 

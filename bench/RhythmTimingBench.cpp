@@ -11,8 +11,8 @@
 // latency, drift over the run, dropped and doubled hits, and the CPU time of
 // the rhythm thread and of the message thread per second.
 #include "rhythm/RhythmEngine.h"
-#include "rhythm/drumwindow.h"
-#include "sound/AudioSynthesiserDemo.h"
+#include "pages/drumwindow.h"
+#include "widgets/AudioSynthesiserDemo.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 // The score: laying out one bar, painting one bar, and painting the visible
 // part of a long score with many ties.
 #include "score/BarLayout.h"
-#include "score/Score_Viewport_cpt.h"
+#include "scoreview/Score_Viewport_cpt.h"
 #include "score/ScoreTestSupport.h"
 
 #include <benchmark/benchmark.h>

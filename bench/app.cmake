@@ -1,4 +1,4 @@
 add_executable(bramwelton_startup_bench ${BRAMWELTON_DIR}/bench/StartupBench.cpp)
-target_link_libraries(bramwelton_startup_bench PRIVATE bramwelton_core bramwelton_test_support)
+target_link_libraries(bramwelton_startup_bench PRIVATE bramwelton_ui bramwelton_test_support)
 add_executable(bramwelton_bare_window ${BRAMWELTON_DIR}/bench/BareWindow.cpp)
-target_link_libraries(bramwelton_bare_window PRIVATE bramwelton_juce)
+target_link_libraries(bramwelton_bare_window PRIVATE bramwelton_juce_gui)

@@ -7,4 +7,4 @@ target_include_directories(bramwelton_bench PRIVATE ${BRAMWELTON_DIR}/tests)
 # The rhythm and metronome in real time against the ideal grid; a program of
 # its own because each run lasts a minute (bench/rhythm_timing.sh runs all tempos).
 add_executable(bramwelton_rhythm_timing ${BRAMWELTON_DIR}/bench/RhythmTimingBench.cpp)
-target_link_libraries(bramwelton_rhythm_timing PRIVATE bramwelton_core)
+target_link_libraries(bramwelton_rhythm_timing PRIVATE bramwelton_ui)

@@ -9,7 +9,7 @@ song breaks one. It writes:
 
     resources/songs/lessonNNN.mid   one Standard MIDI File per lesson
     resources/songs/files.cmake     the list that embeds them
-    src/education/SongTableData.h   the song table the program reads
+    src/engine/lessons/SongTableData.h   the song table the program reads
     tools/lessons/SONGS.md          the table of songs, with the reason each
                                     is public domain
 
@@ -26,7 +26,7 @@ from fractions import Fraction
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LESSON_DIR = os.path.join(ROOT, 'tools', 'lessons')
 SONG_DIR = os.path.join(ROOT, 'resources', 'songs')
-TABLE_HEADER = os.path.join(ROOT, 'src', 'education', 'SongTableData.h')
+TABLE_HEADER = os.path.join(ROOT, 'src', 'engine', 'lessons', 'SongTableData.h')
 SONGS_MD = os.path.join(LESSON_DIR, 'SONGS.md')
 
 CLASS_SIZES = [10, 10, 10, 10, 10, 10, 10, 10, 10, 16]

@@ -1,6 +1,6 @@
-#include "app/Dataclass.h"
-#include "curves/VelocityCurveBanks.h"
-#include "link/PianoState.h"
+#include "base/Dataclass.h"
+#include "state/VelocityCurveBanks.h"
+#include "state/PianoState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/combox_floatinf_windows.h"
-#include "link/PianoState.h"
+#include "widgets/combox_floatinf_windows.h"
+#include "state/PianoState.h"
 
 #include "AppTestSupport.h"
 

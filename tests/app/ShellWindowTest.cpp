@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 #include "support/FakeMidiPorts.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 
 #include <gtest/gtest.h>
 

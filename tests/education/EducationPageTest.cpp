@@ -2,9 +2,9 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "education/HandClock.h"
-#include "education/LessonScoring.h"
+#include "lessons/LessonScoring.h"
 #include "education/SongFixture.h"
-#include "education/eduwindow.h"
+#include "pages/eduwindow.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "record/TimeThread.h"
 #include "support/Hex.h"
 

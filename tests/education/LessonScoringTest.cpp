@@ -1,5 +1,5 @@
-#include "education/LessonScoring.h"
-#include "education/LessonCatalogue.h"
+#include "lessons/LessonScoring.h"
+#include "lessons/LessonCatalogue.h"
 #include "education/SongFixture.h"
 
 #include <gtest/gtest.h>

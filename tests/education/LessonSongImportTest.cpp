@@ -1,11 +1,11 @@
 // Every embedded lesson song through the production reader, the import, the
 // recorder's replay and the real bar layout.
-#include "education/SongImport.h"
-#include "education/SongTable.h"
-#include "record/Record_Into_Score.h"
-#include "rhythm/MidiFileReader.h"
-#include "score/Score_Viewport_cpt.h"
-#include "score/Score_cpt.h"
+#include "lessons/SongImport.h"
+#include "lessons/SongTable.h"
+#include "scoreview/Record_Into_Score.h"
+#include "midifile/MidiFileReader.h"
+#include "scoreview/Score_Viewport_cpt.h"
+#include "scoreview/Score_cpt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "education/SongFixture.h"
 
-#include "record/ScoreRecords.h"
+#include "state/ScoreRecords.h"
 
 #include <stdexcept>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/ScoreRecords.h"
+#include "state/ScoreRecords.h"
 #include "support/Hex.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "education/SongImport.h"
+#include "lessons/SongImport.h"
 #include "education/SongFixture.h"
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 
 #include <gtest/gtest.h>
 

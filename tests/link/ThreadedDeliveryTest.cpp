@@ -1,4 +1,4 @@
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 #include "support/LinkFixture.h"
 
 #include <atomic>

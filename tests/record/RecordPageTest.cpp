@@ -1,5 +1,5 @@
 #include "record/OpeningSettings.h"
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 #include "support/LinkFixture.h"
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 #include "support/PianoPerformer.h"
 #include "support/PianoPorts.h"
 

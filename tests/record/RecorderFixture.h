@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/Record_Into_Score.h"
+#include "scoreview/Record_Into_Score.h"
 #include "support/LinkFixture.h"
 
 #include <string>

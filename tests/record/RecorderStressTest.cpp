@@ -1,4 +1,4 @@
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 #include "support/LinkFixture.h"
 #include "support/PianoPerformer.h"
 

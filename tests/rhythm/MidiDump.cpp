@@ -1,6 +1,6 @@
 // Prints what MidiFileReader makes of a file, one event a line, for the
 // differential test against an independent reader (midi_differential.py).
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/MidiTestFiles.h"
 
 #include <cstdio>

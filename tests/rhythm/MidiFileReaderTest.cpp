@@ -1,4 +1,4 @@
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/MidiTestFiles.h"
 #include "support/Hex.h"
 

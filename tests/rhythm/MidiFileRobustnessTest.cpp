@@ -2,7 +2,7 @@
 // seeded run of mutations. Run in the sanitizer build (-DBRAMWELTON_SANITIZE=ON)
 // these also prove that nothing is read outside the input: each input lies in
 // a heap block of exactly its size.
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/MidiTestFiles.h"
 #include "rhythm/OpenMsxCorpus.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "support/Hex.h"
 
 #include <string>

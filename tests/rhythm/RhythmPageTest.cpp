@@ -2,11 +2,11 @@
 // sampler. The rhythm thread runs for real where a test starts it; waits
 // pump the message loop until a condition holds.
 #include "app/AppTestSupport.h"
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/RhythmTestStyles.h"
-#include "rhythm/drumwindow.h"
-#include "sound/SamplerSoundIndex.h"
+#include "pages/drumwindow.h"
+#include "state/SamplerSoundIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The 80 embedded rhythm-style files, read through MidiFileReader as the
 // rhythm thread reads them, must have the shape that thread relies on.
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/MidiTestFiles.h"
 
 #include <EmbeddedResources.h>

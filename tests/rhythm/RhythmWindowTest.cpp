@@ -3,8 +3,8 @@
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "rhythm/MidiFileReader.h"
-#include "rhythm/drumwindow.h"
+#include "midifile/MidiFileReader.h"
+#include "pages/drumwindow.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>

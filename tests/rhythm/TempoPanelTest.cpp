@@ -1,12 +1,12 @@
 // Tap tempo, the tempo control and the tempo panel in both modes, with a
 // fake owner and a fake sink in place of the record page and the sampler.
 #include "app/AppTestSupport.h"
-#include "link/PianoState.h"
-#include "record/RecordClock.h"
+#include "state/PianoState.h"
+#include "state/RecordClock.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/TapTempo.h"
-#include "rhythm/tempojiajianzhuanyong.h"
-#include "rhythm/tempowindow.h"
+#include "widgets/tempojiajianzhuanyong.h"
+#include "widgets/tempowindow.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ add_executable(bramwelton_midi_dump
     ${BRAMWELTON_DIR}/tests/rhythm/MidiTestFiles.cpp
     ${BRAMWELTON_DIR}/tests/support/Hex.cpp)
 target_include_directories(bramwelton_midi_dump PRIVATE ${BRAMWELTON_DIR}/tests)
-target_link_libraries(bramwelton_midi_dump PRIVATE bramwelton_core)
+target_link_libraries(bramwelton_midi_dump PRIVATE bramwelton_ui)
 add_dependencies(bramwelton_tests bramwelton_midi_dump)
 
 # Against mido (Debian's python3-mido) on the openttd-openmsx files and the styles.

@@ -1,7 +1,7 @@
 #include "ScoreTestSupport.h"
 
 #include "EmbeddedResources.h"
-#include "score/Score_cpt.h"
+#include "scoreview/Score_cpt.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
-#include "score/Score_cpt.h"
+#include "scoreview/Score_cpt.h"
 #include "support/ClockFollowingPlayer.h"
 #include "support/PianoPorts.h"
 

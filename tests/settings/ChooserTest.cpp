@@ -1,4 +1,4 @@
-#include "settings/voicechosewindow.h"
+#include "widgets/voicechosewindow.h"
 
 #include <gtest/gtest.h>
 

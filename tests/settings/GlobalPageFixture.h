@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
-#include "curves/VelocityCurveBanks.h"
-#include "settings/globalwindow.h"
+#include "state/VelocityCurveBanks.h"
+#include "pages/globalwindow.h"
 #include "support/LinkFixture.h"
 
 // The global page on a link to a silent piano that is connected and may be

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The program's look and feel, drawn into images where that is the honest check.
-#include "app/MyStyle.h"
+#include "base/MyStyle.h"
 
 #include <gtest/gtest.h>
 

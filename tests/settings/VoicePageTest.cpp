@@ -1,4 +1,4 @@
-#include "settings/Voicewindow.h"
+#include "pages/Voicewindow.h"
 #include "support/LinkFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/MyStyle.h"
+#include "base/MyStyle.h"
 #include "support/PianoPorts.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // reads them, and byte by byte, must keep every rule the import, the player
 // and the score rely on. This reads the files on its own, apart from the
 // script that writes them.
-#include "education/SongTableData.h"
-#include "rhythm/MidiFileReader.h"
+#include "lessons/SongTableData.h"
+#include "midifile/MidiFileReader.h"
 
 #include <gtest/gtest.h>
 

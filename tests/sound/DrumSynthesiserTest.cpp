@@ -1,6 +1,6 @@
-#include "record/RecordClock.h"
-#include "sound/AudioSynthesiserDemo.h"
-#include "sound/SamplerSoundIndex.h"
+#include "state/RecordClock.h"
+#include "widgets/AudioSynthesiserDemo.h"
+#include "state/SamplerSoundIndex.h"
 #include "sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Notes handed to the sampler with a due time start at the sample that time
 // gives, whatever the block; silencing note-ons free their voices.
-#include "sound/AudioSynthesiserDemo.h"
+#include "widgets/AudioSynthesiserDemo.h"
 #include "sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

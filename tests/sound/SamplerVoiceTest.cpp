@@ -1,5 +1,5 @@
-#include "record/RecordClock.h"
-#include "sound/SamplerSoundIndex.h"
+#include "state/RecordClock.h"
+#include "state/SamplerSoundIndex.h"
 #include "sound/SamplerVoice_SL.h"
 #include "sound/SoundTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "sound/SoundTestSupport.h"
 
-#include "sound/AudioSynthesiserDemo.h"
+#include "widgets/AudioSynthesiserDemo.h"
 
 #include <gtest/gtest.h>
 

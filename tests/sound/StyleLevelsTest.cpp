@@ -1,9 +1,10 @@
 // Every style played as a player would (A, a fill into B, B, the ending) at
 // full volume through the drain and the production sampler: the mix stays
 // below -1 dBFS. And the kit's drums have an attack that small speakers play.
+#include "widgets/SynthSink.h"
 #include "rhythm/DrumDrain.h"
 #include "rhythm/RhythmEngine.h"
-#include "sound/AudioSynthesiserDemo.h"
+#include "widgets/AudioSynthesiserDemo.h"
 #include "sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/ClockFollowingPlayer.h"
 
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 
 #include <algorithm>
 #include <chrono>

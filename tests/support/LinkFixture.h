@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/LinkTargets.h"
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "support/FakeMidiPorts.h"
 #include "support/SimulatedPiano.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
 #include "support/ClockFollowingPlayer.h"
 #include "support/PianoPorts.h"

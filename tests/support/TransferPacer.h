@@ -1,6 +1,6 @@
 #pragma once
 
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 #include "support/SimulatedPiano.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "curves/CurvePointList.h"
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 
 #include <array>
 #include <cstdint>

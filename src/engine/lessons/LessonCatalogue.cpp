@@ -1,4 +1,4 @@
-#include "education/LessonCatalogue.h"
+#include "lessons/LessonCatalogue.h"
 
 namespace lessons
 {

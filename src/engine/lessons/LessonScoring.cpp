@@ -1,4 +1,4 @@
-#include "education/LessonScoring.h"
+#include "lessons/LessonScoring.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "education/SongTable.h"
+#include "lessons/SongTable.h"
 
-#include "education/SongTableData.h"
+#include "lessons/SongTableData.h"
 
 #include <algorithm>
 

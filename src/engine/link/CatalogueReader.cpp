@@ -1,7 +1,7 @@
 #include "link/CatalogueReader.h"
 
-#include "curves/VelocityCurveBanks.h"
-#include "link/PianoState.h"
+#include "state/VelocityCurveBanks.h"
+#include "state/PianoState.h"
 
 #include <algorithm>
 

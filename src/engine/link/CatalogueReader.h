@@ -8,7 +8,7 @@
 
 // Stores what the piano's catalogue messages (0E 01 .. 0E 71) carry into
 // pianoCatalogue and the block. The identity reply (0E 00) and the end of
-// the catalogue (0E 7F) move the link's state and are MidiInOut's.
+// the catalogue (0E 7F) move the link's state and are MidiLink's.
 //
 // The work of one message is small whatever it carries: a list of up to
 // 16,383 numbered placeholders (0E 03, 0E 05) is noted, not built, and made

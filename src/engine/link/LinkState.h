@@ -4,7 +4,7 @@
 #include <optional>
 
 // The states of the link to the piano and the moves between them, in one
-// table. MidiInOut::enter does what each state needs on entry.
+// table. MidiLink::enter does what each state needs on entry.
 //
 //   idle --probeOpened--> probing --identityReply--> receivingCatalogue
 //   idle/probing/connecting --connectOpened--> connecting --identityReply--> receivingCatalogue
@@ -14,7 +14,7 @@
 //   identified --pianoGone--> lost (final)
 //
 // The settings sync and the user-curve upload run while identified, on
-// counters of their own (MidiInOutSync.cpp): 100 ms ticks from the sync's
+// counters of their own (MidiLinkSync.cpp): 100 ms ticks from the sync's
 // start, the presence check still made, given up when the piano falls silent.
 enum class LinkState : uint8_t
 {

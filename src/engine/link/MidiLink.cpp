@@ -1,7 +1,7 @@
-#include "link/MidiInOut.h"
+#include "link/MidiLink.h"
 
 #include "link/SysExTable.h"
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,11 +40,11 @@ int lastIndexOf (const juce::StringArray& names, const juce::String& name)
 }
 } // namespace
 
-MidiInOut::MidiInOut (MidiPorts& p) : ports (p)
+MidiLink::MidiLink (MidiPorts& p) : ports (p)
 {
 }
 
-MidiInOut::~MidiInOut()
+MidiLink::~MidiLink()
 {
     stopTimer();
     // The input's callback must be stopped before this object goes.
@@ -55,13 +55,13 @@ MidiInOut::~MidiInOut()
 //==============================================================================
 // The link's state: every move and what each state needs on entry.
 
-void MidiInOut::move (LinkEvent event)
+void MidiLink::move (LinkEvent event)
 {
     if (const auto next = nextLinkState (state, event))
         enter (*next);
 }
 
-void MidiInOut::enter (LinkState next)
+void MidiLink::enter (LinkState next)
 {
     state = next;
     switch (next)
@@ -115,7 +115,7 @@ void MidiInOut::enter (LinkState next)
     }
 }
 
-void MidiInOut::timerCallback()
+void MidiLink::timerCallback()
 {
     transferTick(); // a settings sync's countdown runs on the tick a 14 00 skips
     if (skipTick)
@@ -137,7 +137,7 @@ void MidiInOut::timerCallback()
 //==============================================================================
 // Finding the piano (message thread)
 
-void MidiInOut::refreshDeviceNames()
+void MidiLink::refreshDeviceNames()
 {
     inputDevices = ports.inputDevices();
     outputDevices = ports.outputDevices();
@@ -145,7 +145,7 @@ void MidiInOut::refreshDeviceNames()
     outputs = MidiPorts::namesOf (outputDevices);
 }
 
-bool MidiInOut::openDevices (const juce::MidiDeviceInfo& input, const juce::MidiDeviceInfo& output)
+bool MidiLink::openDevices (const juce::MidiDeviceInfo& input, const juce::MidiDeviceInfo& output)
 {
     ports.closeAll();
     // No input is open now, so the reassembly is this thread's to clear.
@@ -156,13 +156,13 @@ bool MidiInOut::openDevices (const juce::MidiDeviceInfo& input, const juce::Midi
     return true;
 }
 
-void MidiInOut::giveUp()
+void MidiLink::giveUp()
 {
     ports.closeAll();
     move (LinkEvent::devicesClosed);
 }
 
-void MidiInOut::probeNewDevice()
+void MidiLink::probeNewDevice()
 {
     // A device that is connecting or answering is never closed by a probe.
     if (! mayProbe (state))
@@ -210,7 +210,7 @@ void MidiInOut::probeNewDevice()
     sendIdentityRequest();
 }
 
-void MidiInOut::connect (const juce::String& name)
+void MidiLink::connect (const juce::String& name)
 {
     if (! mayProbe (state) && state != LinkState::connecting)
         return;
@@ -241,14 +241,14 @@ void MidiInOut::connect (const juce::String& name)
 //==============================================================================
 // Receiving: MIDI input thread
 
-void MidiInOut::resetReassembly()
+void MidiLink::resetReassembly()
 {
     reassembly.fill (0);
     writePosition = 0;
     chunkCount = 0;
 }
 
-void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+void MidiLink::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
     const auto* d = message.getRawData();
     const int n = message.getRawDataSize();
@@ -306,7 +306,7 @@ void MidiInOut::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMes
     deliverFrame (d, (size_t) n);
 }
 
-void MidiInOut::deliverFrame (const uint8_t* bytes, size_t size)
+void MidiLink::deliverFrame (const uint8_t* bytes, size_t size)
 {
     // The recorder hears of a report here, in the order the piano sent it
     // among its notes and controllers: the table decodes the id and the wire
@@ -317,7 +317,7 @@ void MidiInOut::deliverFrame (const uint8_t* bytes, size_t size)
     queue ({ false, std::vector<uint8_t> (bytes, bytes + size) });
 }
 
-void MidiInOut::queue (Pending item)
+void MidiLink::queue (Pending item)
 {
     {
         const std::lock_guard<std::mutex> lock (pendingLock);
@@ -330,7 +330,7 @@ void MidiInOut::queue (Pending item)
     triggerAsyncUpdate();
 }
 
-void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
+void MidiLink::routeChannelMessage (const uint8_t* d, int n)
 {
     const uint8_t status = d[0];
     if (status < 0x80 || status >= 0xF0)
@@ -390,7 +390,7 @@ void MidiInOut::routeChannelMessage (const uint8_t* d, int n)
     }
 }
 
-void MidiInOut::recordParameter (uint8_t id, uint8_t value)
+void MidiLink::recordParameter (uint8_t id, uint8_t value)
 {
     const auto* row = sysex::recorderRowFor (id);
     if (recordPage == nullptr || row == nullptr)
@@ -416,7 +416,7 @@ void MidiInOut::recordParameter (uint8_t id, uint8_t value)
 //==============================================================================
 // Receiving: message thread
 
-void MidiInOut::handleAsyncUpdate()
+void MidiLink::handleAsyncUpdate()
 {
     // What is queued now, once: a device that keeps sending cannot hold the
     // message thread here; what arrives meanwhile waits for the next callback.
@@ -452,7 +452,7 @@ void MidiInOut::handleAsyncUpdate()
         triggerAsyncUpdate();
 }
 
-void MidiInOut::deliverPendingMessages()
+void MidiLink::deliverPendingMessages()
 {
     // Each batch may bring the piano's answer to it (an acknowledgement
     // asks for the next catalogue frame); the bound keeps a device that
@@ -468,7 +468,7 @@ void MidiInOut::deliverPendingMessages()
     }
 }
 
-void MidiInOut::afterParse()
+void MidiLink::afterParse()
 {
     if (! acknowledging)
         return;
@@ -479,13 +479,13 @@ void MidiInOut::afterParse()
     watchdog = watchdogTicks;
 }
 
-void MidiInOut::parseSysEx (const uint8_t* d, size_t size)
+void MidiLink::parseSysEx (const uint8_t* d, size_t size)
 {
     parseFrame (d, size);
     catalogue.finish();
 }
 
-void MidiInOut::parseFrame (const uint8_t* d, size_t size)
+void MidiLink::parseFrame (const uint8_t* d, size_t size)
 {
     if (d == nullptr || size == 0)
         return;
@@ -517,7 +517,7 @@ void MidiInOut::parseFrame (const uint8_t* d, size_t size)
     }
 }
 
-void MidiInOut::parseReport (const uint8_t* d, size_t size)
+void MidiLink::parseReport (const uint8_t* d, size_t size)
 {
     const auto* row = sysex::rowForReport (d, size);
     if (row == nullptr)
@@ -545,7 +545,7 @@ void MidiInOut::parseReport (const uint8_t* d, size_t size)
         globalPage->applyParameter (row->id, value);
 }
 
-void MidiInOut::parseKeyboardMode (uint8_t m)
+void MidiLink::parseKeyboardMode (uint8_t m)
 {
     pianoParameters.keyboardMode = m;
     if (m == modeByte)
@@ -557,7 +557,7 @@ void MidiInOut::parseKeyboardMode (uint8_t m)
     modeChanged (pid::chord, (m & sysex::chordBits) != 0 ? 1 : 0);
 }
 
-void MidiInOut::parseFeatures (uint8_t command, const uint8_t* d)
+void MidiLink::parseFeatures (uint8_t command, const uint8_t* d)
 {
     auto& cat = pianoCatalogue;
     if (command == sysex::cmd::partFeatures)
@@ -571,7 +571,7 @@ void MidiInOut::parseFeatures (uint8_t command, const uint8_t* d)
     cat.globalFeatures = { d[1], d[2], d[3], d[5], d[6], d[4] };
 }
 
-void MidiInOut::parseKeyEcho (const uint8_t* d, size_t size)
+void MidiLink::parseKeyEcho (const uint8_t* d, size_t size)
 {
     if (size < 3 || voicePage == nullptr)
         return;
@@ -588,7 +588,7 @@ void MidiInOut::parseKeyEcho (const uint8_t* d, size_t size)
     }
 }
 
-void MidiInOut::parseHandshake (uint8_t sub)
+void MidiLink::parseHandshake (uint8_t sub)
 {
     if (sub == 0x01)
     {
@@ -602,7 +602,7 @@ void MidiInOut::parseHandshake (uint8_t sub)
     }
 }
 
-void MidiInOut::parseCatalogue (const uint8_t* d, size_t size)
+void MidiLink::parseCatalogue (const uint8_t* d, size_t size)
 {
     if (size < 2)
         return;
@@ -632,7 +632,7 @@ void MidiInOut::parseCatalogue (const uint8_t* d, size_t size)
     }
 }
 
-void MidiInOut::identityReply()
+void MidiLink::identityReply()
 {
     move (LinkEvent::identityReply);
     if (state != LinkState::receivingCatalogue)
@@ -643,7 +643,7 @@ void MidiInOut::identityReply()
     pianoParameters.panMain = pianoParameters.panSplit = pianoParameters.panLayer = 0;
 }
 
-void MidiInOut::endOfCatalogue()
+void MidiLink::endOfCatalogue()
 {
     acknowledging = false;
     if (state != LinkState::receivingCatalogue)

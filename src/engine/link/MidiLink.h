@@ -4,10 +4,10 @@
 #include "link/LinkState.h"
 #include "link/LinkTargets.h"
 #include "link/MidiPorts.h"
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <deque>
@@ -24,14 +24,13 @@
 // are parsed, acknowledged and shown on the message thread, in arrival order.
 // Nothing on the MIDI input thread waits for the message-manager lock or
 // touches the link's state.
-class MidiInOut final : public juce::Component,
-                        public juce::MidiInputCallback,
-                        private juce::Timer,
-                        private juce::AsyncUpdater
+class MidiLink : public juce::MidiInputCallback,
+                 private juce::Timer,
+                 private juce::AsyncUpdater
 {
 public:
-    explicit MidiInOut (MidiPorts& ports);
-    ~MidiInOut() override;
+    explicit MidiLink (MidiPorts& ports);
+    ~MidiLink() override;
 
     // Targets; each may stay null. Set once, before any device is opened.
     LinkOwner* owner = nullptr;
@@ -57,7 +56,7 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override; // MIDI input thread
     void handlePartialSysexMessage (juce::MidiInput*, const juce::uint8*, int, double) override {}
 
-    // ---- settings sync and user-curve upload (MidiInOutSync.cpp; message thread)
+    // ---- settings sync and user-curve upload (MidiLinkSync.cpp; message thread)
     // Starts the sync of every stored setting; false, and nothing sent, when
     // the piano is not connected or may not be sent to yet.
     bool startSettingsSync();
@@ -138,7 +137,7 @@ private:
     bool openDevices (const juce::MidiDeviceInfo& input, const juce::MidiDeviceInfo& output);
     void giveUp();
 
-    // MidiInOutSync.cpp
+    // MidiLinkSync.cpp
     void pianoReady();                                       // 14 00
     void transferTick();                                     // each timer tick
     void endTransfers();                                     // given up: the piano is lost or silent
@@ -179,5 +178,5 @@ private:
     std::array<juce::String, triedSlots> tried;
     int triedSlot = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiInOut)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLink)
 };

@@ -1,11 +1,11 @@
-#include "link/MidiInOut.h"
+#include "link/MidiLink.h"
 
 #include "link/SysExTable.h"
 
 // Sending: parameter frames by the protocol table, the keyboard mode, key
 // echoes, recorded events and all-sound-off.
 
-void MidiInOut::sendFrameAlways (const uint8_t* body, size_t size)
+void MidiLink::sendFrameAlways (const uint8_t* body, size_t size)
 {
     // No byte from 0x80 up may stand between F0 and F7.
     std::vector<uint8_t> frame;
@@ -19,30 +19,30 @@ void MidiInOut::sendFrameAlways (const uint8_t* body, size_t size)
     ports.send (juce::MidiMessage (frame.data(), (int) frame.size()));
 }
 
-void MidiInOut::sendFrame (std::initializer_list<uint8_t> body)
+void MidiLink::sendFrame (std::initializer_list<uint8_t> body)
 {
     if (pianoLink.pianoConnected)
         sendFrameAlways (body.begin(), body.size());
 }
 
-void MidiInOut::sendIdentityRequest()
+void MidiLink::sendIdentityRequest()
 {
     const uint8_t body[] = { sysex::cmd::catalogue, 0x00 };
     sendFrameAlways (body, sizeof body);
 }
 
-void MidiInOut::setModeByte (uint8_t newByte)
+void MidiLink::setModeByte (uint8_t newByte)
 {
     modeByte = newByte;
     pianoParameters.keyboardMode = modeByte;
 }
 
-void MidiInOut::selectMode (uint8_t modeBits)
+void MidiLink::selectMode (uint8_t modeBits)
 {
     setModeByte ((uint8_t) ((modeByte & ~0x43) | modeBits));
 }
 
-void MidiInOut::modeChanged (uint8_t id, uint8_t value)
+void MidiLink::modeChanged (uint8_t id, uint8_t value)
 {
     if (id <= 4)
     {
@@ -55,7 +55,7 @@ void MidiInOut::modeChanged (uint8_t id, uint8_t value)
     }
 }
 
-void MidiInOut::sendParameter (ParameterId id, int value)
+void MidiLink::sendParameter (ParameterId id, int value)
 {
     if (! pianoLink.sendingEnabled)
         return;
@@ -88,7 +88,7 @@ void MidiInOut::sendParameter (ParameterId id, int value)
 
 // The keyboard-mode rows: each changes the mode byte M, even without a
 // piano, and sends 02 00 with what the piano must hear.
-void MidiInOut::sendKeyboardMode (ParameterId id, int value)
+void MidiLink::sendKeyboardMode (ParameterId id, int value)
 {
     const bool chord = (modeByte & sysex::chordBits) != 0;
     uint8_t wire = 0;
@@ -139,12 +139,12 @@ void MidiInOut::sendKeyboardMode (ParameterId id, int value)
     sendFrame ({ sysex::cmd::keyboard, 0x00, wire });
 }
 
-void MidiInOut::sendKey (int key, int velocity)
+void MidiLink::sendKey (int key, int velocity)
 {
     sendFrame ({ sysex::cmd::keyEcho, (uint8_t) ((key - 21) & 0xFF), (uint8_t) (velocity & 0xFF) });
 }
 
-void MidiInOut::sendRaw (uint8_t status, uint8_t data1, uint8_t data2)
+void MidiLink::sendRaw (uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (! pianoLink.pianoConnected)
         return;
@@ -165,7 +165,7 @@ void MidiInOut::sendRaw (uint8_t status, uint8_t data1, uint8_t data2)
         ports.send (juce::MidiMessage (status, data1 & 0x7F, data2 & 0x7F));
 }
 
-void MidiInOut::allSoundOff()
+void MidiLink::allSoundOff()
 {
     if (! pianoLink.pianoConnected)
         return;

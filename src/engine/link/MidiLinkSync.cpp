@@ -1,9 +1,9 @@
 // The settings sync, the user-curve upload and the piano's curve messages.
 // Both transfers send one frame per 14 00 from the piano; each is given up,
 // with "LOADING..." cleared, when the piano goes silent or is lost.
-#include "link/MidiInOut.h"
+#include "link/MidiLink.h"
 
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 #include "link/SettingsSync.h"
 #include "link/SysExTable.h"
 
@@ -14,7 +14,7 @@ constexpr std::initializer_list<uint8_t> endFrame { sysex::cmd::handshake, 0x00,
 constexpr int syncPeriodMs = 100;
 } // namespace
 
-bool MidiInOut::startSettingsSync()
+bool MidiLink::startSettingsSync()
 {
     if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || state == LinkState::lost)
         return false;
@@ -23,7 +23,7 @@ bool MidiInOut::startSettingsSync()
     return true;
 }
 
-void MidiInOut::syncStep (int step)
+void MidiLink::syncStep (int step)
 {
     if (step < 0)
         return;
@@ -53,7 +53,7 @@ void MidiInOut::syncStep (int step)
     sendNextCurveBlock();
 }
 
-void MidiInOut::uploadUserCurve()
+void MidiLink::uploadUserCurve()
 {
     if (!pianoLink.pianoConnected || !pianoLink.sendingEnabled || state == LinkState::lost)
         return;
@@ -68,7 +68,7 @@ void MidiInOut::uploadUserCurve()
         globalPage->setLoadingLabel (true);
 }
 
-void MidiInOut::sendNextCurveBlock()
+void MidiLink::sendNextCurveBlock()
 {
     if (pianoLink.pianoConnected)
     {
@@ -83,7 +83,7 @@ void MidiInOut::sendNextCurveBlock()
         globalPage->setLoadingLabel (false);
 }
 
-void MidiInOut::pianoReady()
+void MidiLink::pianoReady()
 {
     silentTicks = 0;
     if (blockNumber != 0)
@@ -92,7 +92,7 @@ void MidiInOut::pianoReady()
         syncCountdown = 1;
 }
 
-void MidiInOut::transferTick()
+void MidiLink::transferTick()
 {
     if (!isTransferring())
         return;
@@ -105,7 +105,7 @@ void MidiInOut::transferTick()
         endTransfers();
 }
 
-void MidiInOut::endTransfers()
+void MidiLink::endTransfers()
 {
     const bool wasRunning = isTransferring();
     syncStepNo = syncCountdown = blockNumber = silentTicks = 0;
@@ -113,7 +113,7 @@ void MidiInOut::endTransfers()
         globalPage->setLoadingLabel (false);
 }
 
-void MidiInOut::storeCurveData (const uint8_t* d, size_t size)
+void MidiLink::storeCurveData (const uint8_t* d, size_t size)
 {
     // 12 c a n d1 .. dn: only the bytes the frame really carries are stored.
     if (size < 4)
@@ -122,7 +122,7 @@ void MidiInOut::storeCurveData (const uint8_t* d, size_t size)
     velocityCurveBanks.storePresetBytes (d[1], d[2], d + 4, n);
 }
 
-void MidiInOut::answerCurveRequest (const uint8_t* d, size_t size)
+void MidiLink::answerCurveRequest (const uint8_t* d, size_t size)
 {
     // 10 p1 p2 hi lo -> 11 p1 p2 v
     if (size < 5 || !pianoLink.pianoConnected)

@@ -1,6 +1,6 @@
 #include "link/SettingsSync.h"
 
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 #include <array>
 #include <cstdint>

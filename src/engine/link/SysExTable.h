@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 #include <array>
 #include <cstddef>
@@ -77,7 +77,7 @@ inline constexpr Row rows[] = {
     { 58, cmd::style, 0x00, Shape::number14, Form::plain, Page::none, all },
     { 78, cmd::tempo, 0x00, Shape::number14, Form::plain, Page::none, all },
 
-    // The keyboard mode: one report, six ways to change it (see MidiInOut).
+    // The keyboard mode: one report, six ways to change it (see MidiLink).
     { 0, cmd::keyboard, 0x00, Shape::keyboardMode, Form::plain, Page::none, all },
     { 1, cmd::keyboard, 0x00, Shape::keyboardMode, Form::plain, Page::none, sent },
     { 2, cmd::keyboard, 0x00, Shape::keyboardMode, Form::plain, Page::none, sent },

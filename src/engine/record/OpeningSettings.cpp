@@ -1,6 +1,6 @@
 #include "record/OpeningSettings.h"
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "record/ScoreRecords.h"
+#include "state/ScoreRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "record/TimeThread.h"
 
-#include "link/MidiInOut.h"
+#include "link/MidiLink.h"
 
 #include <chrono>
 

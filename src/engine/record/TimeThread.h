@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record/RecordClock.h"
-#include "record/ScoreRecords.h"
+#include "state/RecordClock.h"
+#include "state/ScoreRecords.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-class MidiInOut;
+class MidiLink;
 
 // Where one clock tick's output goes: the piano and the click flags.
 class TickSinks
@@ -79,7 +79,7 @@ public:
     void stop();
 
     ClockFields fields;
-    std::atomic<MidiInOut*> link { nullptr };
+    std::atomic<MidiLink*> link { nullptr };
 
     // Counters for benchmarks and tests; any thread.
     std::atomic<int64_t> ticksRun { 0 }, rebases { 0 };

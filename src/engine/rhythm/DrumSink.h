@@ -1,7 +1,5 @@
 #pragma once
 
-class AudioSynthesiserDemo_new;
-
 namespace rhythm
 {
 // Where the rhythm page's drain and the tempo panel's clicks go: the
@@ -17,18 +15,5 @@ public:
     virtual void playAt (int note, float velocity, double dueMs) = 0;
     // Forgets every note handed over with a due time that has not sounded yet.
     virtual void cancelScheduled() = 0;
-};
-
-// The sampler as a sink; null plays nothing.
-class SynthSink final : public DrumSink
-{
-public:
-    explicit SynthSink (AudioSynthesiserDemo_new* s = nullptr) : synth (s) {}
-
-    void playNow (int note, float velocity) override;
-    void playAt (int note, float velocity, double dueMs) override;
-    void cancelScheduled() override;
-
-    AudioSynthesiserDemo_new* synth;
 };
 } // namespace rhythm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 #include "rhythm/RhythmShared.h"
 
 #include <array>

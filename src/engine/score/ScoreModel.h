@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record/RecordClock.h"
-#include "record/ScoreRecords.h"
+#include "state/RecordClock.h"
+#include "state/ScoreRecords.h"
 #include "score/BarLayout.h"
 
 #include <memory>

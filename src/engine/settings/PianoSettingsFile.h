@@ -1,7 +1,7 @@
 #pragma once
 
-#include "curves/VelocityCurveBanks.h"
-#include "link/PianoState.h"
+#include "state/VelocityCurveBanks.h"
+#include "state/PianoState.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "sound/SamplerSound_SL.h"
 
-#include "record/RecordClock.h"
-#include "sound/SamplerSoundIndex.h"
+#include "state/RecordClock.h"
+#include "state/SamplerSoundIndex.h"
 
 #include <cmath>
 

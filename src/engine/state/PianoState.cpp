@@ -1,7 +1,7 @@
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
-#include "curves/VelocityCurveBanks.h"
-#include "record/RecordClock.h"
+#include "state/VelocityCurveBanks.h"
+#include "state/RecordClock.h"
 
 PianoParameterBlock pianoParameters;
 PianoCatalogue pianoCatalogue;

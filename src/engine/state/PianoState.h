@@ -2,7 +2,7 @@
 
 // What the program knows about the piano, and the few flags through which its
 // parts hand work to each other. Plain process-wide state: the piano's reports
-// write it (on the message thread, see MidiInOut), the pages write it when the
+// write it (on the message thread, see MidiLink), the pages write it when the
 // player changes something, and the senders read it.
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 
 RecordClock recordClock;
 RecordClickFlags recordClickFlags;

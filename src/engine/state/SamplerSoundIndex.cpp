@@ -1,3 +1,3 @@
-#include "sound/SamplerSoundIndex.h"
+#include "state/SamplerSoundIndex.h"
 
 std::atomic<uint8_t> samplerSoundIndex { 0 };

@@ -2,7 +2,7 @@
 
 #include "EmbeddedResources.h"
 #include "app/MainWindow.h"
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 #include "link/MidiPorts.h"
 
 juce::Rectangle<int> pageContainerBounds (int width, int height, bool fullScreen)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Dataclass.h"
-#include "app/MyStyle.h"
+#include "base/Dataclass.h"
+#include "base/MyStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

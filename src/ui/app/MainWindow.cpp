@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "EmbeddedResources.h"
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 
 namespace
 {

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 #include "app/Settingwindow.h"
 #include "app/StandInPages.h"
 #include "app/USBchosewindow.h"
-#include "education/eduwindow.h"
+#include "pages/eduwindow.h"
 #include "link/LinkTargets.h"
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "link/MidiPorts.h"
-#include "record/RecordWindow.h"
-#include "rhythm/drumwindow.h"
-#include "settings/Voicewindow.h"
-#include "settings/globalwindow.h"
-#include "sound/AudioSynthesiserDemo.h"
+#include "pages/RecordWindow.h"
+#include "pages/drumwindow.h"
+#include "pages/Voicewindow.h"
+#include "pages/globalwindow.h"
+#include "widgets/AudioSynthesiserDemo.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>

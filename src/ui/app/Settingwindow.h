@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

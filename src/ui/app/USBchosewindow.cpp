@@ -1,8 +1,8 @@
 #include "app/USBchosewindow.h"
 
 #include "EmbeddedResources.h"
-#include "link/MidiInOut.h"
-#include "link/PianoState.h"
+#include "base/MidiInOut.h"
+#include "state/PianoState.h"
 
 namespace
 {

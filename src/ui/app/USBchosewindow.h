@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Dataclass.h"
-#include "app/combox_floatinf_windows.h"
+#include "base/Dataclass.h"
+#include "widgets/combox_floatinf_windows.h"
 #include "link/LinkTargets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 
 Dataclass::Dataclass()
     : textVoice ("Voice"),

@@ -1,4 +1,4 @@
-#include "app/MyStyle.h"
+#include "base/MyStyle.h"
 
 #include "EmbeddedResources.h"
 

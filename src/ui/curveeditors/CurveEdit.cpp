@@ -1,4 +1,4 @@
-#include "curves/CurveEdit.h"
+#include "curveeditors/CurveEdit.h"
 
 std::array<int32_t, 256> curveTable {};
 

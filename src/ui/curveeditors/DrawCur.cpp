@@ -1,6 +1,6 @@
-#include "curves/DrawCur.h"
+#include "curveeditors/DrawCur.h"
 
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "curves/tab1.h"
+#include "curveeditors/tab1.h"
 
-#include "curves/VelocityCurveBanks.h"
+#include "state/VelocityCurveBanks.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "curves/CurveEdit.h"
-#include "curves/DrawCur.h"
+#include "curveeditors/CurveEdit.h"
+#include "curveeditors/DrawCur.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
-#include "record/RecordWindow.h"
+#include "pages/RecordWindow.h"
 
 #include "EmbeddedResources.h"
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "record/OpeningSettings.h"
 
 namespace

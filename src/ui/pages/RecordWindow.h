@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 #include "link/LinkTargets.h"
-#include "record/Record_Into_Score.h"
-#include "record/clickshowcpt.h"
-#include "rhythm/TempoPanelOwner.h"
-#include "rhythm/tempowindow.h"
+#include "scoreview/Record_Into_Score.h"
+#include "widgets/clickshowcpt.h"
+#include "widgets/TempoPanelOwner.h"
+#include "widgets/tempowindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

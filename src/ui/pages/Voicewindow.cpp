@@ -1,9 +1,9 @@
-#include "settings/Voicewindow.h"
+#include "pages/Voicewindow.h"
 
 #include "EmbeddedResources.h"
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "link/SysExTable.h"
-#include "settings/CachedPicture.h"
+#include "base/CachedPicture.h"
 
 using namespace voicepage;
 

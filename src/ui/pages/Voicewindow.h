@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 #include "link/LinkTargets.h"
 #include "settings/VoicePageLogic.h"
-#include "settings/voicechosewindow.h"
+#include "widgets/voicechosewindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>

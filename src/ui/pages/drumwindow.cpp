@@ -1,10 +1,10 @@
-#include "rhythm/drumwindow.h"
+#include "pages/drumwindow.h"
 
 #include "rhythm/DrumDrain.h"
 
-#include "link/PianoState.h"
-#include "sound/AudioSynthesiserDemo.h"
-#include "sound/SamplerSoundIndex.h"
+#include "state/PianoState.h"
+#include "widgets/AudioSynthesiserDemo.h"
+#include "state/SamplerSoundIndex.h"
 
 #include <EmbeddedResources.h>
 

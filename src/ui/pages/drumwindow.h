@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 #include "app/StandInPages.h"
-#include "rhythm/DrumSink.h"
+#include "widgets/SynthSink.h"
 #include "rhythm/TapTempo.h"
-#include "rhythm/TempoPanelOwner.h"
+#include "widgets/TempoPanelOwner.h"
 #include "rhythm/TimeRunforDrum.h"
-#include "rhythm/tempojiajianzhuanyong.h"
-#include "rhythm/tempowindow.h"
+#include "widgets/tempojiajianzhuanyong.h"
+#include "widgets/tempowindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
-#include "education/eduwindow.h"
+#include "pages/eduwindow.h"
 
 #include "EmbeddedResources.h"
-#include "education/LessonScoring.h"
-#include "link/MidiInOut.h"
-#include "link/PianoState.h"
-#include "record/RecordClock.h"
+#include "lessons/LessonScoring.h"
+#include "base/MidiInOut.h"
+#include "state/PianoState.h"
+#include "state/RecordClock.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/Dataclass.h"
+#include "base/Dataclass.h"
 #include "app/StandInPages.h"
-#include "education/LessonCatalogue.h"
+#include "lessons/LessonCatalogue.h"
 #include "link/LinkTargets.h"
-#include "record/Record_Into_Score.h"
-#include "score/Score_cpt.h"
-#include "settings/voicechosewindow.h"
+#include "scoreview/Record_Into_Score.h"
+#include "scoreview/Score_cpt.h"
+#include "widgets/voicechosewindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

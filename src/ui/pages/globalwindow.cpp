@@ -1,8 +1,8 @@
-#include "settings/globalwindow.h"
+#include "pages/globalwindow.h"
 
 #include "EmbeddedResources.h"
-#include "curves/VelocityCurveBanks.h"
-#include "link/MidiInOut.h"
+#include "state/VelocityCurveBanks.h"
+#include "base/MidiInOut.h"
 #include "settings/PianoSettingsFile.h"
 
 #include <algorithm>

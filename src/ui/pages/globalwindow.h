@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Dataclass.h"
-#include "app/MyStyle.h"
-#include "curves/tab1.h"
+#include "base/Dataclass.h"
+#include "base/MyStyle.h"
+#include "curveeditors/tab1.h"
 #include "link/LinkTargets.h"
-#include "link/PianoState.h"
-#include "settings/eqfilterShow.h"
+#include "state/PianoState.h"
+#include "widgets/eqfilterShow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

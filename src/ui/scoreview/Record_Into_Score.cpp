@@ -1,6 +1,6 @@
-#include "record/Record_Into_Score.h"
+#include "scoreview/Record_Into_Score.h"
 
-#include "link/MidiInOut.h"
+#include "base/MidiInOut.h"
 #include "record/Quantiser.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 #include "record/RecordingFile.h"
-#include "record/ScoreRecords.h"
+#include "state/ScoreRecords.h"
 #include "record/ScoreSink.h"
-#include "score/Score_cpt.h"
+#include "scoreview/Score_cpt.h"
 #include "record/TimeThread.h"
-#include "rhythm/MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

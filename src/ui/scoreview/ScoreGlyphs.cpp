@@ -1,4 +1,4 @@
-#include "score/ScoreGlyphs.h"
+#include "scoreview/ScoreGlyphs.h"
 
 #include "EmbeddedResources.h"
 

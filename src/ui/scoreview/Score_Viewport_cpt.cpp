@@ -1,4 +1,4 @@
-#include "score/Score_Viewport_cpt.h"
+#include "scoreview/Score_Viewport_cpt.h"
 
 namespace
 {

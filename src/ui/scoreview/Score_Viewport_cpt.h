@@ -1,9 +1,9 @@
 #pragma once
 
-#include "record/RecordClock.h"
-#include "score/ScoreGlyphs.h"
+#include "state/RecordClock.h"
+#include "scoreview/ScoreGlyphs.h"
 #include "score/ScoreModel.h"
-#include "score/Score_Xiaojie_cpt.h"
+#include "scoreview/Score_Xiaojie_cpt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

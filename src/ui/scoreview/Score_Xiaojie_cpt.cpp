@@ -1,4 +1,4 @@
-#include "score/Score_Xiaojie_cpt.h"
+#include "scoreview/Score_Xiaojie_cpt.h"
 
 Score_Xiaojie_cpt::Score_Xiaojie_cpt (score::BarSheet& s, RecordClock& c) : sheet (s), clock (c)
 {

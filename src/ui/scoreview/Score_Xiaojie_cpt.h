@@ -1,7 +1,7 @@
 #pragma once
 
-#include "record/ScoreRecords.h"
-#include "score/ScoreGlyphs.h"
+#include "state/ScoreRecords.h"
+#include "scoreview/ScoreGlyphs.h"
 #include "score/ScoreModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "score/Score_cpt.h"
+#include "scoreview/Score_cpt.h"
 
 Score_cpt::Score_cpt (RecordClock& c) : clock (c)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 #include "record/ScoreSink.h"
-#include "score/Score_Viewport_cpt.h"
+#include "scoreview/Score_Viewport_cpt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

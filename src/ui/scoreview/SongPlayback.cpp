@@ -1,9 +1,9 @@
 // The song side of the recorder: importing a lesson song and playing it to
 // the piano while the player plays along. Message thread.
-#include "education/LessonScoring.h"
-#include "education/SongImport.h"
-#include "education/SongTable.h"
-#include "record/Record_Into_Score.h"
+#include "lessons/LessonScoring.h"
+#include "lessons/SongImport.h"
+#include "lessons/SongTable.h"
+#include "scoreview/Record_Into_Score.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "sound/AudioSynthesiserDemo.h"
+#include "widgets/AudioSynthesiserDemo.h"
 
-#include "record/RecordClock.h"
+#include "state/RecordClock.h"
 
 AudioSynthesiserDemo_new::AudioSynthesiserDemo_new (std::unique_ptr<juce::AudioIODeviceType> outputType)
     : KitSynthesiserComponent (std::move (outputType), true)

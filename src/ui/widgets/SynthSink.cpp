@@ -1,6 +1,6 @@
-#include "rhythm/DrumSink.h"
+#include "widgets/SynthSink.h"
 
-#include "sound/AudioSynthesiserDemo.h"
+#include "widgets/AudioSynthesiserDemo.h"
 
 namespace rhythm
 {

@@ -1,4 +1,4 @@
-#include "record/clickshowcpt.h"
+#include "widgets/clickshowcpt.h"
 
 clickshowcpt::clickshowcpt()
 {

@@ -1,6 +1,6 @@
-#include "app/combox_floatinf_windows.h"
+#include "widgets/combox_floatinf_windows.h"
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 
 #include <cmath>
 

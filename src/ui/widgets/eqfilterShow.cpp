@@ -1,6 +1,6 @@
-#include "settings/eqfilterShow.h"
+#include "widgets/eqfilterShow.h"
 
-#include "link/PianoState.h"
+#include "state/PianoState.h"
 #include "settings/EqGraphMapping.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "rhythm/tempojiajianzhuanyong.h"
+#include "widgets/tempojiajianzhuanyong.h"
 
 #include <EmbeddedResources.h>
 

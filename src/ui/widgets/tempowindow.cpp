@@ -1,9 +1,9 @@
-#include "rhythm/tempowindow.h"
+#include "widgets/tempowindow.h"
 
-#include "link/PianoState.h"
-#include "record/RecordClock.h"
-#include "sound/AudioSynthesiserDemo.h"
-#include "sound/SamplerSoundIndex.h"
+#include "state/PianoState.h"
+#include "state/RecordClock.h"
+#include "widgets/AudioSynthesiserDemo.h"
+#include "state/SamplerSoundIndex.h"
 
 #include <EmbeddedResources.h>
 

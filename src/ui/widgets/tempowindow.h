@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Dataclass.h"
-#include "rhythm/DrumSink.h"
+#include "base/Dataclass.h"
+#include "widgets/SynthSink.h"
 #include "rhythm/TapTempo.h"
-#include "rhythm/TempoPanelOwner.h"
+#include "widgets/TempoPanelOwner.h"
 #include "rhythm/TimeRunforDrum.h"
 #include "rhythm/TimeSignatureTable.h"
 

@@ -1,7 +1,7 @@
-#include "settings/voicechosewindow.h"
+#include "widgets/voicechosewindow.h"
 
 #include "EmbeddedResources.h"
-#include "settings/CachedPicture.h"
+#include "base/CachedPicture.h"
 #include "settings/VoicePageLogic.h"
 
 namespace
