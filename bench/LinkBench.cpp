@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "support/FakeMidiPorts.h"
 #include "base/MidiInOut.h"
 
@@ -19,7 +20,7 @@ public:
 
 void encodeFrames (benchmark::State& state)
 {
-    resetSharedPianoState();
+    resetSharedState();
     NullPorts ports;
     MidiInOut link (ports);
     pianoLink.pianoConnected = true;
@@ -30,13 +31,13 @@ void encodeFrames (benchmark::State& state)
         for (auto id : ids)
             link.sendParameter (id, v++ & 0x3F);
     state.SetItemsProcessed (state.iterations() * (int64_t) std::size (ids));
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (encodeFrames);
 
 void decodeReports (benchmark::State& state)
 {
-    resetSharedPianoState();
+    resetSharedState();
     NullPorts ports;
     MidiInOut link (ports);
     const juce::MidiMessage reports[] = {
@@ -51,7 +52,7 @@ void decodeReports (benchmark::State& state)
         link.deliverPendingMessages();
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) std::size (reports));
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (decodeReports);
 
@@ -59,7 +60,7 @@ BENCHMARK (decodeReports);
 // message thread reads it: the cost of the longest one callback can take.
 void placeholderFlood (benchmark::State& state)
 {
-    resetSharedPianoState();
+    resetSharedState();
     NullPorts ports;
     MidiInOut link (ports);
     const Bytes raw[] = { hex ("F0 MFR 32 0E 03 00 7F 7F F7"), hex ("F0 MFR 32 0E 03 00 7F 7E F7") };
@@ -76,7 +77,7 @@ void placeholderFlood (benchmark::State& state)
             state.SkipWithError ("the frames were not read");
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) MidiInOut::maxPending);
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (placeholderFlood)->Unit (benchmark::kMillisecond);
 
@@ -84,7 +85,7 @@ BENCHMARK (placeholderFlood)->Unit (benchmark::kMillisecond);
 // before the lists were made once per batch): the figure to compare with.
 void placeholderFramesEachBuilt (benchmark::State& state)
 {
-    resetSharedPianoState();
+    resetSharedState();
     NullPorts ports;
     MidiInOut link (ports);
     const Bytes bodies[] = { hex ("0E 03 00 7F 7F"), hex ("0E 03 00 7F 7E") };
@@ -92,7 +93,7 @@ void placeholderFramesEachBuilt (benchmark::State& state)
         for (size_t i = 0; i < MidiInOut::maxPending; ++i)
             link.parseSysEx (bodies[i % 2].data(), bodies[i % 2].size());
     state.SetItemsProcessed (state.iterations() * (int64_t) MidiInOut::maxPending);
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (placeholderFramesEachBuilt)->Unit (benchmark::kMillisecond);
 
@@ -102,7 +103,7 @@ void wholeCatalogue (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        resetSharedPianoState();
+        resetSharedState();
         SimulatedPiano piano;
         FakeMidiPorts ports;
         ports.addPiano (piano);
@@ -118,7 +119,7 @@ void wholeCatalogue (benchmark::State& state)
         link.reset();
         state.ResumeTiming();
     }
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (wholeCatalogue)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "state/PianoState.h"
 #include "state/RecordClock.h"
 #include "scoreview/Record_Into_Score.h"
@@ -14,7 +15,7 @@ namespace
 // finishes bars, with `bars` bars already recorded. Reports its p99.
 void captureWhileBarsFinish (benchmark::State& state)
 {
-    resetSharedPianoState();
+    resetSharedState();
     const int existing = (int) state.range (0);
     Record_Into_Score recorder;
     recorder.startRecording();
@@ -61,7 +62,7 @@ void captureWhileBarsFinish (benchmark::State& state)
         state.counters["capture_p99_ns"] = ns[ns.size() * 99 / 100];
     }
     recorder.stopRecording();
-    resetSharedPianoState();
+    resetSharedState();
 }
 BENCHMARK (captureWhileBarsFinish)->Arg (10)->Arg (8000)->Unit (benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 //    recording is played back, and the times the piano receives are compared
 //    with the recorded times (and the recorded with the performed).
 // Usage: bramwelton_record_timing [seconds, default 60]
+#include "state/SharedState.h"
 #include "base/MidiInOut.h"
 #include "scoreview/Record_Into_Score.h"
 #include "support/FakeMidiPorts.h"
@@ -96,7 +97,7 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double seconds = argc > 1 ? std::max (2.0, std::atof (argv[1])) : 60.0;
-    resetSharedPianoState();
+    resetSharedState();
 
     SimulatedPiano piano;
     piano.silent = true;
@@ -233,6 +234,6 @@ int main (int argc, char** argv)
 
     recorder.stopThreads();
     link.recordPage = nullptr;
-    resetSharedPianoState();
+    resetSharedState();
     return 0;
 }

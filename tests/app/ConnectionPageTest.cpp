@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "app/MainWindow.h"
 #include "app/USBchosewindow.h"
 #include "support/FakeMidiPorts.h"
@@ -20,11 +21,11 @@ class ConnectionPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         page.owner = &owner;
         page.askToConnect = [this] (const juce::String& m) { questions.add (m); };
     }
-    void TearDown() override { resetSharedPianoState(); }
+    void TearDown() override { resetSharedState(); }
 
     FakeMidiPorts ports;
     PanelOwner owner { ports };

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "base/Dataclass.h"
 #include "state/VelocityCurveBanks.h"
 #include "state/PianoState.h"
@@ -48,7 +49,7 @@ TEST (Dataclass, ConnectPromptReadsAsThePlayerSeesIt)
 // piano's names and the curves being edited must come through unharmed.
 TEST (Dataclass, BuildingAndDroppingOneLeavesSharedStateAlone)
 {
-    resetSharedPianoState();
+    resetSharedState();
     pianoCatalogue.voiceNames = { "Grand", "Upright" };
     pianoCatalogue.styleNames = { "8 Beat" };
     pianoCatalogue.reverbTypeNames = { "Off", "Hall" };
@@ -77,6 +78,6 @@ TEST (Dataclass, BuildingAndDroppingOneLeavesSharedStateAlone)
     EXPECT_EQ (velocityCurveBanks.current, curvesBefore);
     EXPECT_EQ (velocityCurveBanks.reference, referenceBefore);
 
-    resetSharedPianoState();
+    resetSharedState();
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "state/RecordClock.h"
@@ -26,7 +27,7 @@ class WholeProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         ports = p.get();
         configure (*ports);
@@ -39,7 +40,7 @@ protected:
     {
         window.reset();
         recordClock.state = 0;
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     virtual void configure (PianoPorts&) {}
@@ -216,7 +217,7 @@ TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
     };
     for (const auto& c : cases)
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         p->piano.catalogue.modelName = c.model;
         p->piano.catalogue.voicePageFeature = c.voicePageFeature;
@@ -226,7 +227,7 @@ TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
         EXPECT_TRUE (pumpUntil ([&] { return main.modelLabel().getText() == c.label; })) << c.model << ": " << main.modelLabel().getText();
         EXPECT_EQ (main.voice().getTwinButton().isVisible(), c.twinShown) << c.model << " feature " << c.voicePageFeature;
         window.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 }
 

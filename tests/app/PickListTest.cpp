@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "widgets/combox_floatinf_windows.h"
 #include "state/PianoState.h"
 
@@ -26,12 +27,12 @@ struct PickList : ::testing::Test
 {
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         list.setName ("datelist");
         list.connectionPageOwner = &owner;
     }
 
-    void TearDown() override { resetSharedPianoState(); }
+    void TearDown() override { resetSharedState(); }
 
     void fill (int count, int width = 352, int height = 400)
     {

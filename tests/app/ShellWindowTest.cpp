@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "state/VelocityCurveBanks.h"
@@ -7,7 +8,7 @@
 
 TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
 {
-    resetSharedPianoState();
+    resetSharedState();
     auto window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<FakeMidiPorts>());
     EXPECT_EQ (window->getName(), "Bramwelton 1.02");
     EXPECT_TRUE (window->isVisible());
@@ -46,5 +47,5 @@ TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
     }
     EXPECT_EQ (VelocityCurveBanks::linear()[255], 127);
     EXPECT_EQ (VelocityCurveBanks::linear()[1], 0);
-    resetSharedPianoState();
+    resetSharedState();
 }

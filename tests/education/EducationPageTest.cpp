@@ -1,4 +1,5 @@
 // The education page in the whole program, with the simulated piano.
+#include "state/SharedState.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "education/HandClock.h"
@@ -47,7 +48,7 @@ class EducationPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         recordClock.state = RecordClock::idle;
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", makePorts());
         main = &window->content().pageContainer();
@@ -66,7 +67,7 @@ protected:
         recordClock.state = RecordClock::idle;
         recordClock.playbackOwner = 0;
         recordMetronomeOn = 1;
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     virtual std::unique_ptr<MidiPorts> makePorts()

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "support/LinkFixture.h"
 
 namespace
@@ -8,11 +9,11 @@ using Calls = std::vector<Call>;
 class Handshake : public ::testing::Test
 {
 protected:
-    void SetUp() override { resetSharedPianoState(); }
+    void SetUp() override { resetSharedState(); }
     void TearDown() override
     {
         link.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     void makeLink()

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "support/LinkFixture.h"
 
 namespace
@@ -11,8 +12,8 @@ void waitOutGrace (MidiInOut& link)
 
 struct SharedStateReset
 {
-    SharedStateReset() { resetSharedPianoState(); }
-    ~SharedStateReset() { resetSharedPianoState(); }
+    SharedStateReset() { resetSharedState(); }
+    ~SharedStateReset() { resetSharedState(); }
 };
 } // namespace
 

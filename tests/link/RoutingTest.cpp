@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "state/RecordClock.h"
 #include "support/LinkFixture.h"
 
@@ -237,7 +238,7 @@ TEST_F (Routing, LessonNotesCarryTheClockAsItStoodWhenTheyArrived)
 
 TEST (RoutingWithoutPages, TheLinkWorksAlone)
 {
-    resetSharedPianoState();
+    resetSharedState();
     SimulatedPiano piano;
     FakeMidiPorts ports;
     ports.addPiano (piano);
@@ -254,5 +255,5 @@ TEST (RoutingWithoutPages, TheLinkWorksAlone)
     EXPECT_EQ (pianoParameters.reverbType, 2);
     EXPECT_EQ (link.keyboardModeByte(), 0x01);
     recordClock.state = 0;
-    resetSharedPianoState();
+    resetSharedState();
 }

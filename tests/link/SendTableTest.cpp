@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "link/SysExTable.h"
 
 #include <set>
@@ -256,7 +257,7 @@ TEST (TimeSignatureCodes, MapBothWays)
 
 TEST (ParameterSlots, EveryIdWithAValueHasItsOwnSlotAndTheRestNone)
 {
-    resetSharedPianoState();
+    resetSharedState();
     std::set<int32_t*> seen;
     const std::set<int> withoutSlot { 10, 11, 12, 14, 15, 16, 18, 19, 20, 28, 29, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42,
                                       43, 48, 53, 59, 65, 72, 73, 74, 75, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97 };

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "record/OpeningSettings.h"
 #include "pages/RecordWindow.h"
 #include "support/LinkFixture.h"
@@ -60,7 +61,7 @@ protected:
 
 TEST (OpeningSettings, RowsFromTheSettingsMirror)
 {
-    resetSharedPianoState();
+    resetSharedState();
     pianoParameters.panMain = 0;
     pianoParameters.panSplit = -20;
     pianoParameters.voiceMain = 0x105; // only its low 8 bits go
@@ -79,7 +80,7 @@ TEST (OpeningSettings, RowsFromTheSettingsMirror)
     EXPECT_EQ (bySlot[35], "B5 06 43");
     EXPECT_EQ (bySlot[45], "B5 5B 00");
     EXPECT_EQ (bySlot[57], "BF 39 5F");
-    resetSharedPianoState();
+    resetSharedState();
 }
 
 TEST_F (RecordPage, RecordOpensWithTheSettingsAndShowsTheFirstBeat)

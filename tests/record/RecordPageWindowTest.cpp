@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -21,7 +22,7 @@ class RecordPageWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     void click (const char* which)
@@ -137,7 +138,7 @@ TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
     ports->piano.send (hex ("80 3C 00"));
     window.reset(); // stops the recorder's timer and joins its clock before the link goes
     expectNoClockRunning();
-    resetSharedPianoState();
+    resetSharedState();
 
     // Again, this time during a playback.
     SetUp();

@@ -1,5 +1,6 @@
 // The rhythm page inside the whole program with the simulated piano: what
 // reaches the sampler, and a shut-down while the rhythm threads run.
+#include "state/SharedState.h"
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -43,7 +44,7 @@ class RhythmInProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<PianoPorts>());
         main = &window->content().pageContainer();
         ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; }, 30000)) << "the piano was not identified";
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     std::unique_ptr<NewProjectApplication::MainWindow> window;

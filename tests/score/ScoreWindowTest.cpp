@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "ScoreTestSupport.h"
 
 #include "app/AppTestSupport.h"
@@ -70,7 +71,7 @@ class ScoreOnTheRecordPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
@@ -88,7 +89,7 @@ protected:
     {
         window.reset();
         recordClock.state = 0;
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     Score_Viewport_cpt& content() { return *record->recordInto().scoreComponent().getContent(); }

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "widgets/voicechosewindow.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ class VoiceChooser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto& cat = pianoCatalogue;
         const std::vector<int> sizes { 11, 20, 9, 12, 8, 22, 50 };
         cat.voiceGroupCount = (uint8_t) sizes.size();
@@ -63,7 +64,7 @@ protected:
         chooser.refreshFromPiano();
         connect (true);
     }
-    void TearDown() override { resetSharedPianoState(); }
+    void TearDown() override { resetSharedState(); }
 
     virtual juce::String name() const { return "mainvoicechose"; }
 
@@ -242,7 +243,7 @@ TEST_F (UnknownChooser, AChooserOfAnyOtherNameSendsNothing)
 
 TEST (LessonChooser, ReportsTheLessonIndexCountedOverAllClasses)
 {
-    resetSharedPianoState();
+    resetSharedState();
     pianoLink.pianoConnected = true;
     pianoLink.sendingEnabled = true;
 
@@ -280,5 +281,5 @@ TEST (LessonChooser, ReportsTheLessonIndexCountedOverAllClasses)
     lessons.buttonClicked (&lessons.getCloseButton());
     EXPECT_EQ (education.closed, juce::StringArray ("educhousewindow"));
     EXPECT_EQ (lessons.getTitleLabel().getText(), "EDUCATION MODE");
-    resetSharedPianoState();
+    resetSharedState();
 }

@@ -1,3 +1,4 @@
+#include "state/SharedState.h"
 #include "app/Application.h"
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
@@ -33,7 +34,7 @@ class GlobalWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
@@ -50,7 +51,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     int countFrames (const std::string& body) { return ports->piano.countReceived (hex ("F0 MFR 32 " + body + " F7")); }

@@ -1,5 +1,6 @@
 // The voice page in the whole program, with the simulated piano behind fake
 // ports, and the message boxes of the look and feel. Needs a display.
+#include "state/SharedState.h"
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -28,7 +29,7 @@ class VoicePageInProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
@@ -41,7 +42,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     std::vector<std::string> received()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/SharedState.h"
 #include "link/LinkTargets.h"
 #include "base/MidiInOut.h"
 #include "support/FakeMidiPorts.h"
@@ -84,7 +85,7 @@ class ConnectedLink : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         piano.silent = true;
         ports.addPiano (piano);
         link = std::make_unique<MidiInOut> (ports);
@@ -102,7 +103,7 @@ protected:
     void TearDown() override
     {
         link.reset();
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     // What the piano has received since the last call, as hex lines.

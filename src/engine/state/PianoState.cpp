@@ -1,13 +1,5 @@
 #include "state/PianoState.h"
 
-#include "state/VelocityCurveBanks.h"
-#include "state/RecordClock.h"
-
-PianoParameterBlock pianoParameters;
-PianoCatalogue pianoCatalogue;
-PianoLinkState pianoLink;
-ModalResultMailbox modalResultMailbox;
-
 int32_t* parameterSlot (ParameterId id) noexcept
 {
     auto& b = pianoParameters;
@@ -66,17 +58,4 @@ int32_t* parameterSlot (ParameterId id) noexcept
         case 85: return &b.autoPowerOff;
         default: return nullptr;
     }
-}
-
-void resetSharedPianoState()
-{
-    pianoParameters = PianoParameterBlock {};
-    pianoCatalogue = PianoCatalogue {};
-    pianoLink.pianoConnected = false;
-    pianoLink.sendingEnabled = false;
-    modalResultMailbox = ModalResultMailbox {};
-    velocityCurveBanks = VelocityCurveBanks {};
-    recordClock = RecordClock {};
-    recordClickFlags = RecordClickFlags {};
-    recordMetronomeOn = 1;
 }

@@ -127,7 +127,3 @@ extern PianoParameterBlock pianoParameters;
 extern PianoCatalogue pianoCatalogue;
 extern PianoLinkState pianoLink;
 extern ModalResultMailbox modalResultMailbox;
-
-// Puts every piece of shared state (these, the curve banks and the record
-// clock) back to its start value. For tests, which share one process.
-void resetSharedPianoState();

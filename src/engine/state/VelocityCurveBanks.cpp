@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-VelocityCurveBanks velocityCurveBanks;
-
 int VelocityCurveBanks::boundedCurveCount (int count) noexcept
 {
     return std::clamp (count, 0, maxCurveCount);

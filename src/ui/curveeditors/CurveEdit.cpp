@@ -1,6 +1,5 @@
 #include "curveeditors/CurveEdit.h"
 
-std::array<int32_t, 256> curveTable {};
 
 namespace
 {

@@ -2,13 +2,11 @@
 
 #include "curves/CurvePointList.h"
 #include "curves/CurveTables.h"
+#include "state/CurveTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-// The table the point editor last built: 256 velocities, each 1..127.
-extern std::array<int32_t, 256> curveTable;
 
 // The chart on which the player edits a touch curve point by point: the
 // edited curve's points joined by lines over the reference curve drawn

@@ -1,6 +1,0 @@
-#include "state/RecordClock.h"
-
-RecordClock recordClock;
-RecordClickFlags recordClickFlags;
-std::atomic<int32_t> recordMetronomeOn { 1 };
-std::atomic<int32_t> recordPageWorkPending { 0 };
