@@ -109,20 +109,22 @@ public:
     float msPerTick = 48.0f; // of the song last imported
     int lastImportedBar = -1;
 
+    // ---- message thread
     TimeThread& clockThread() { return timeThread; }
     int32_t recorderId() const { return id; }
     int recordingBar() const { return recordingBarIndex; }
 
 private:
-    // Message thread. The capture lock is held only while a bar is copied
-    // out and while its width goes back.
+    // ---- message thread
+    // Finishes every bar before upTo; the capture lock is held only while a
+    // bar is copied out and while its width goes back.
     void finishBars (int upTo);
     void showBarInProgress();
-    void updatePeriod();
+    void updatePeriod(); // sets timerPeriod() and publishes the pending work
     void publishPending();
     void presendStep();
     void replayStep();
-    ScoreBar& ensureBar (int bar); // under the lock
+    ScoreBar& ensureBar (int bar); // any thread, under the capture lock
 
     static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
 
