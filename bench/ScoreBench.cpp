@@ -60,7 +60,7 @@ void BM_PaintOneBar (benchmark::State& state)
     score::BarSheet sheet;
     ScoreBar bar;
     bar.notes = denseSixteenths (info);
-    sheet.setBar (bar, info, 0, clock);
+    sheet.setBar (bar, info, 0, score::SheetInputs::from (clock));
     Score_Xiaojie_cpt component (sheet, clock);
     component.setSize (sheet.width(), score::kBarHeight);
     juce::Image image (juce::Image::ARGB, sheet.width(), score::kBarHeight, true);

@@ -28,11 +28,11 @@ protected:
         recorder->loadSongBytes (file.data(), (uint32_t) file.size());
     }
 
-    // Runs the recorder's timer until the replay has put every bar in the score.
+    // Runs the recorder's tick until the replay has put every bar in the score.
     void replay()
     {
         for (int i = 0; i < 2000 && recorder->hasPendingWork(); ++i)
-            recorder->timerCallback();
+            recorder->tick();
         ASSERT_FALSE (recorder->hasPendingWork());
     }
 
@@ -141,7 +141,7 @@ TEST_F (SongPlayback, ACountInBarWithClicksThenEveryEventOnChannelOneAtItsTime)
     EXPECT_EQ (recordClock.nextEventIndex.load(), 6);
 
     // The end goes to this recorder's page, which shows the score.
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (page.ended, 1);
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_EQ (recorder->timerPeriod(), 0);
@@ -166,7 +166,7 @@ TEST_F (SongPlayback, AMutedHandReleasesWhatItHoldsAndSendsNothingMore)
     tick (clock, 2000 - (int) clock.tick); // the count-in and the song's first tick
     EXPECT_EQ (sent(), (std::vector<std::string> { "90 48 50", "90 30 50", "90 34 50" }));
 
-    recorder->clockThread().fields.handMask = 2; // the left hand muted while it holds two keys
+    recorder->setSoundingHands (2); // the left hand muted while it holds two keys
     tick (clock, 3000);
     EXPECT_EQ (sent(), (std::vector<std::string> { "80 48 00", "90 4A 50", "80 4A 00", "80 30 00", "80 34 00" }))
         << "the held left keys are released at the left hand's next event, then nothing of it";

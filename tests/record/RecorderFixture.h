@@ -1,13 +1,13 @@
 #pragma once
 
-#include "scoreview/Record_Into_Score.h"
+#include "record/RecorderCore.h"
 #include "support/LinkFixture.h"
 
 #include <string>
 #include <vector>
 
 // A score that writes down what the recorder asks of it.
-struct FakeScore final : juce::Component, ScoreSink
+struct FakeScore final : ScoreSink
 {
     struct Added
     {
@@ -50,18 +50,18 @@ struct FakeRecorderPage final : RecorderPage
     std::vector<int> beats;
 };
 
-// A recorder on a connected link, whose clock the test moves by hand unless
-// it lets the clock thread run.
+// A recorder's core on a connected link (the link is its sender), whose clock
+// the test moves by hand unless it lets the clock thread run; the test runs
+// the core's tick where a page's timer would.
 class RecorderTest : public ConnectedLink
 {
 protected:
     void SetUp() override
     {
         ConnectedLink::SetUp();
-        recorder = std::make_unique<Record_Into_Score>();
-        recorder->setLink (link.get());
+        recorder = std::make_unique<RecorderCore> (recordClock, score);
+        recorder->setSender (link.get());
         recorder->setPage (&page);
-        recorder->setScore (score, score);
     }
 
     void TearDown() override
@@ -110,5 +110,5 @@ protected:
 
     FakeScore score;
     FakeRecorderPage page;
-    std::unique_ptr<Record_Into_Score> recorder;
+    std::unique_ptr<RecorderCore> recorder;
 };

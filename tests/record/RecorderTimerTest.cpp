@@ -14,7 +14,7 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     play (0x90, 62, 90); // held over the line
     // The message thread was away for two bar lines.
     at (2, 30, 4027);
-    recorder->timerCallback();
+    recorder->tick();
 
     const auto laid = score.laidOut();
     ASSERT_EQ (laid.size(), 2u);
@@ -31,8 +31,8 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     EXPECT_EQ (bars[1].number, 1u);
 
     // The next tick shows the bar in progress once.
-    recorder->timerCallback();
-    recorder->timerCallback();
+    recorder->tick();
+    recorder->tick();
     ASSERT_EQ (score.added.size(), 5u);
     EXPECT_EQ (score.added[4].n, 2);
     EXPECT_EQ (score.added[4].k, 2) << "the recorder's own bar, not the clock's";
@@ -92,16 +92,16 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     recorder->prepareEventPlayback();
 
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (sent(), (std::vector<std::string> { "B3 07 64" }));
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (sent(), (std::vector<std::string> { "B3 0A 40" }));
-    recorder->timerCallback(); // the first note-on: the playback starts
+    recorder->tick(); // the first note-on: the playback starts
     EXPECT_EQ (pending.load(), 0);
-    // The recorder's own 10 ms timer may take the end while the loop is pumped.
-    ASSERT_TRUE (waitFor ([this] { return recordClock.state.load() == RecordClock::playbackFinished || page.ended == 1; }));
+    // No timer runs the core: the end waits for the next tick.
+    ASSERT_TRUE (waitFor ([] { return recordClock.state.load() == RecordClock::playbackFinished; }));
     EXPECT_EQ (recordClock.nextEventIndex.load(), 4) << "the whole list was played";
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_FALSE (page.playOn);
     EXPECT_EQ (page.ended, 1);
@@ -139,7 +139,7 @@ TEST_F (RecorderTest, StopDuringPreSendOrPlaybackEndsIt)
     EXPECT_FALSE (page.playOn);
 
     recorder->prepareEventPlayback();
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (recordClock.state.load(), RecordClock::playback);
     recorder->stopRecording();
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
@@ -152,13 +152,13 @@ TEST_F (RecorderTest, TakesOnlyItsOwnFinishedPlayback)
     // Another recorder's clock (a lesson) has just finished.
     recordClock.playbackOwner = recorder->recorderId() + 1000;
     recordClock.state = RecordClock::playbackFinished;
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (recordClock.state.load(), RecordClock::playbackFinished);
     EXPECT_EQ (page.ended, 0);
     EXPECT_EQ (recorder->timerPeriod(), 0) << "an idle recorder's timer does not run";
 
     recordClock.playbackOwner = recorder->recorderId();
-    recorder->timerCallback();
+    recorder->tick();
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_EQ (page.ended, 1);
 }
@@ -177,11 +177,11 @@ TEST_F (RecorderTest, RecordIsIgnoredWhileBusy)
 
 namespace
 {
-// Pumps the recorder's timer by hand until its replay ends (bounded).
-void replay (Record_Into_Score& r)
+// Runs the recorder's tick by hand until its replay ends (bounded).
+void replay (RecorderCore& r)
 {
     for (int i = 0; i < 1000000 && r.hasPendingWork(); ++i)
-        r.timerCallback();
+        r.tick();
     ASSERT_FALSE (r.hasPendingWork());
 }
 } // namespace

@@ -5,6 +5,7 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/ClockThreadTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecorderCoreTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)

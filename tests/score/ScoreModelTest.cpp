@@ -295,19 +295,18 @@ TEST (Cursor, TheViewKeepsItFiveHundredPixelsFromItsLeft)
 
 TEST (BarSheet, LaysOutOnceTheBarIsFinished)
 {
-    RecordClock clock;
-    clock.optimisationFlag = 1;
+    SheetInputs finished, open;
+    finished.finishedBar = true;
+    finished.optimise = open.optimise = true;
     ScoreBar bar;
     bar.notes = { note (C5, 0, 500) };
     const auto info = meter (3);
 
     {
-        SCOPED_TRACE ("the recorder's flag: laid out at once and the flag taken");
+        SCOPED_TRACE ("the recorder's flag: laid out at once, and the caller told to clear the flag");
         BarSheet sheet;
-        clock.finishedBarFlag = 1;
-        sheet.setBar (bar, info, 0, clock);
+        EXPECT_TRUE (sheet.setBar (bar, info, 0, finished));
         EXPECT_TRUE (sheet.getLayout().laidOut);
-        EXPECT_EQ (clock.finishedBarFlag.load(), 0);
         EXPECT_EQ (sheet.width(), 4 * 37 + 20);
     }
     {
@@ -315,7 +314,7 @@ TEST (BarSheet, LaysOutOnceTheBarIsFinished)
         BarSheet sheet;
         for (int call = 1; call <= 3; ++call)
         {
-            sheet.setBar (bar, info, 0, clock);
+            EXPECT_EQ (sheet.setBar (bar, info, 0, open), call == 3) << call;
             EXPECT_EQ (sheet.getLayout().laidOut, call == 3) << call;
             EXPECT_FALSE (sheet.isEmpty());
         }
@@ -323,25 +322,43 @@ TEST (BarSheet, LaysOutOnceTheBarIsFinished)
     {
         SCOPED_TRACE ("an empty bar keeps its whole rests, numbers itself and leaves the flag");
         BarSheet sheet;
-        clock.finishedBarFlag = 1;
-        sheet.setBar ({}, info, 7, clock);
+        EXPECT_FALSE (sheet.setBar ({}, info, 7, finished));
         EXPECT_TRUE (sheet.isEmpty());
         EXPECT_EQ (sheet.barNumber, 7);
-        EXPECT_EQ (clock.finishedBarFlag.load(), 1);
         EXPECT_EQ (sheet.width(), 100);
         EXPECT_EQ (scoretest::countOf (sheet.getLayout().items, DrawKind::glyph, Glyph::restBlock), 2);
     }
     {
-        SCOPED_TRACE ("the optimisation flag is read at the call");
+        SCOPED_TRACE ("the optimisation switch is taken from the call");
         BarSheet snapped, exact;
         ScoreBar eighth;
         eighth.notes = { note (C5, 125, 375) };
-        clock.finishedBarFlag = 1;
-        snapped.setBar (eighth, meter (4), 0, clock);
-        clock.optimisationFlag = 0;
-        clock.finishedBarFlag = 1;
-        exact.setBar (eighth, meter (4), 0, clock);
+        snapped.setBar (eighth, meter (4), 0, finished);
+        auto unoptimised = finished;
+        unoptimised.optimise = false;
+        exact.setBar (eighth, meter (4), 0, unoptimised);
         EXPECT_EQ (snapped.getLayout().notes.at (0).startMs, 250);
         EXPECT_EQ (exact.getLayout().notes.at (0).startMs, 125);
     }
+}
+
+TEST (ScoreModel, TakesTheFinishedBarFlagOnlyWhenItLaysOutAFinishedBar)
+{
+    // The model is the layout's caller: it reads the clock's flags and clears
+    // the finished-bar flag once a finished bar has been laid out with it.
+    ScoreModel model;
+    RecordClock clock;
+    clock.optimisationFlag = 1;
+    std::vector<ScoreBar> bars (3);
+    const auto info = meter (4);
+    model.addBar (bars, info, 0, 0, clock);
+
+    clock.finishedBarFlag = 1;
+    ASSERT_EQ (model.addBar (bars, info, 0, 1, clock), ScoreModel::Added::laidOut);
+    EXPECT_EQ (clock.finishedBarFlag.load(), 1) << "an empty bar leaves the flag for the next";
+
+    bars[0].notes = { note (C5, 0, 500) };
+    ASSERT_EQ (model.addBar (bars, info, 0, 1, clock), ScoreModel::Added::laidOut);
+    EXPECT_EQ (clock.finishedBarFlag.load(), 0);
+    EXPECT_TRUE (model.sheets().back()->getLayout().laidOut);
 }

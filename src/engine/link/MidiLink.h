@@ -4,6 +4,7 @@
 #include "link/LinkState.h"
 #include "link/LinkTargets.h"
 #include "link/MidiPorts.h"
+#include "link/PianoSender.h"
 #include "state/PianoState.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -25,6 +26,7 @@
 // Nothing on the MIDI input thread waits for the message-manager lock or
 // touches the link's state.
 class MidiLink : public juce::MidiInputCallback,
+                 public PianoSender,
                  private juce::Timer,
                  private juce::AsyncUpdater
 {
@@ -43,8 +45,8 @@ public:
     // ---- sending (message thread unless said otherwise)
     void sendParameter (ParameterId id, int value);
     void sendKey (int key, int velocity);                   // any thread
-    void sendRaw (uint8_t status, uint8_t data1, uint8_t data2); // any thread
-    void allSoundOff();                                     // any thread
+    void sendRaw (uint8_t status, uint8_t data1, uint8_t data2) override; // any thread
+    void allSoundOff() override;                                     // any thread
     void modeChanged (uint8_t id, uint8_t value);
 
     // ---- receiving

@@ -149,9 +149,9 @@ void MidiLink::sendRaw (uint8_t status, uint8_t data1, uint8_t data2)
     if (! pianoLink.pianoConnected)
         return;
 
-    if (status == 255 || status == 254)
+    if (status == kRecordStart || status == kRecordStop)
     {
-        sendFrame ({ sysex::cmd::recordEvent, (uint8_t) (status == 255 ? 0x01 : 0x00) });
+        sendFrame ({ sysex::cmd::recordEvent, (uint8_t) (status == kRecordStart ? 0x01 : 0x00) });
         return;
     }
     // Only channel messages reach the piano; 0xBF is the recorder's own

@@ -1,7 +1,5 @@
 #include "record/TimeThread.h"
 
-#include "link/MidiLink.h"
-
 #include <chrono>
 
 namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PianoSender.h"
 #include "state/RecordClock.h"
 #include "state/ScoreRecords.h"
 
@@ -11,8 +12,6 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
-
-class MidiLink;
 
 // Where one clock tick's output goes: the piano and the click flags.
 class TickSinks
@@ -79,7 +78,7 @@ public:
     void stop();
 
     ClockFields fields;
-    std::atomic<MidiLink*> link { nullptr };
+    std::atomic<PianoSender*> link { nullptr }; // the piano or null; must outlive the running thread
 
     // Counters for benchmarks and tests; any thread.
     std::atomic<int64_t> ticksRun { 0 }, rebases { 0 };

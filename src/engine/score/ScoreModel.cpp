@@ -5,10 +5,19 @@
 
 namespace score
 {
-void BarSheet::setBar (const ScoreBar& bar, const BarInfo& newInfo, int n, RecordClock& clock)
+SheetInputs SheetInputs::from (const RecordClock& clock)
+{
+    SheetInputs in;
+    in.finishedBar = clock.finishedBarFlag.load() != 0;
+    in.rightHandChannel = clock.rightHandChannel.load();
+    in.optimise = clock.optimisationFlag.load() != 0;
+    return in;
+}
+
+bool BarSheet::setBar (const ScoreBar& bar, const BarInfo& newInfo, int n, const SheetInputs& in)
 {
     info = newInfo;
-    if (clock.finishedBarFlag.load() != 0)
+    if (in.finishedBar)
         setBarCounter = info.beatsPerBar;
     else
         ++setBarCounter;
@@ -16,20 +25,18 @@ void BarSheet::setBar (const ScoreBar& bar, const BarInfo& newInfo, int n, Recor
     if (bar.notes.empty())
     {
         barNumber = n;
-        return;
+        return false;
     }
 
     const bool finished = setBarCounter == info.beatsPerBar;
-    if (finished)
-        clock.finishedBarFlag = 0;
-
     LayoutOptions options;
     options.handLayout = handLayout;
-    options.rightHandChannel = clock.rightHandChannel.load();
-    options.optimise = clock.optimisationFlag.load() != 0;
+    options.rightHandChannel = in.rightHandChannel;
+    options.optimise = in.optimise;
     options.finished = finished;
     layout = layoutBar (bar.notes, info, options);
     empty = false;
+    return finished;
 }
 
 //==============================================================================
@@ -144,7 +151,8 @@ ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, cons
         barsCopy[(size_t) b] = newBars[(size_t) b];
     auto& sheet = *bars.back();
     sheet.handLayout = newBars[(size_t) b].handLayout;
-    sheet.setBar (newBars[(size_t) b], info, n, clock);
+    if (sheet.setBar (newBars[(size_t) b], info, n, SheetInputs::from (clock)))
+        clock.finishedBarFlag = 0;
     sheet.setBarNumber ((int) newBars[(size_t) b].number + 1);
     if (b < (int) barsCopy.size())
         barsCopy[(size_t) b].notes = sheet.getLayout().notes;

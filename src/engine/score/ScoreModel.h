@@ -10,13 +10,24 @@
 
 namespace score
 {
+// What a bar's layout takes from the record clock, read by whoever calls it.
+struct SheetInputs
+{
+    bool finishedBar = false; // the recorder has finished the bar (its finishedBarFlag)
+    int32_t rightHandChannel = 0;
+    bool optimise = false;
+
+    static SheetInputs from (const RecordClock& clock);
+};
+
 // What one bar component shows: the set-bar counter, its number and its layout.
 class BarSheet final
 {
 public:
-    // Lays the bar out once it is complete: the clock's finishedBarFlag says so,
-    // or the counter reaches the bar's beats. The clock's flags are read here only.
-    void setBar (const ScoreBar& bar, const BarInfo& info, int n, RecordClock& clock);
+    // Lays the bar out once it is complete: in.finishedBar says so, or the
+    // counter reaches the bar's beats. Returns true when it laid out a
+    // finished bar: the caller clears the recorder's finished-bar flag then.
+    bool setBar (const ScoreBar& bar, const BarInfo& info, int n, const SheetInputs& in);
     void setBarNumber (int n) { barNumber = n; }
 
     uint8_t handLayout = 0; // set by the score before each setBar
@@ -98,7 +109,8 @@ public:
         laidOut
     };
 
-    // k is the recorder's bar index at the call.
+    // k is the recorder's bar index at the call. The layout's clock inputs are
+    // read here, and the finished-bar flag cleared once it has been used.
     Added addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k, RecordClock& clock);
     // After bar k - 1 was laid out: its width into the copy, the newest bar placed,
     // the content sized. Returns the newest bar's width.

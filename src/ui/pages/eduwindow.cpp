@@ -250,7 +250,7 @@ void eduwindow::buttonClicked (juce::Button* b)
         handSelection ^= (uint8_t) (b == &leftHandBtn ? 1 : 2);
         leftHandBtn.setToggleState ((handSelection & 1) != 0, juce::dontSendNotification);
         rightHandBtn.setToggleState ((handSelection & 2) != 0, juce::dontSendNotification);
-        songRecorder.clockThread().fields.handMask = handSelection;
+        songRecorder.setSoundingHands (handSelection);
     }
     else if (b == &metronomeBtn)
     {

@@ -1,37 +1,11 @@
 #include "scoreview/Record_Into_Score.h"
 
 #include "base/MidiInOut.h"
-#include "record/Quantiser.h"
 
-#include <algorithm>
-
-namespace
-{
-std::atomic<int32_t> nextRecorderId { 1 };
-
-constexpr int kRecordPeriodMs = 1, kIdlePeriodMs = 10, kReplayStartTicks = 10;
-constexpr uint8_t kRecordStart = 255, kRecordStop = 254; // the link sends these as SysEx frames
-
-RecordEvent emptySlot()
-{
-    RecordEvent e;
-    e.status = 255;
-    return e;
-}
-} // namespace
-
-Record_Into_Score::Record_Into_Score() : id (nextRecorderId.fetch_add (1))
+Record_Into_Score::Record_Into_Score()
+    : core (recordClock, scoreView), songIndex (core.songIndex), msPerTick (core.msPerTick), lastImportedBar (core.lastImportedBar)
 {
     setSize (1060, 656);
-    initialSettingEvents.fill (emptySlot());
-    debounce.fill (kNoMark);
-    bars.resize (kSpareBars);
-    recordClock.state = RecordClock::idle;
-    recordClock.setBarPosition (0, recordClock.msInBar.load());
-    recordClock.finishedBarFlag = 0;
-    recordClock.optimisationFlag = 1; // "Intelligent Optimization" is always on
-    recordClock.soundIndex = 0;       // the first sound is chosen at construction
-    timeThread.fields.barInfo = info;
     addAndMakeVisible (scoreView);
     resized();
 }
@@ -44,592 +18,95 @@ Record_Into_Score::~Record_Into_Score()
 void Record_Into_Score::stopThreads()
 {
     stopTimer();
-    timeThread.stop();
+    core.stopThreads();
 }
 
 void Record_Into_Score::resized()
 {
-    if (auto* view = dynamic_cast<juce::Component*> (score))
-        view->setBounds (31, 128, 1000, 400);
+    view->setBounds (31, 128, 1000, 400);
 }
 
 void Record_Into_Score::setLink (MidiInOut* l)
 {
-    if (l == nullptr)
-        return;
-    link = l;
-    timeThread.link = l;
+    core.setSender (l);
 }
 
-void Record_Into_Score::setScore (ScoreSink& sink, juce::Component& view)
+void Record_Into_Score::setScore (ScoreSink& sink, juce::Component& v)
 {
     removeChildComponent (&scoreView);
-    score = &sink;
-    if (view.getParentComponent() != this)
-        addAndMakeVisible (view);
+    core.setScore (sink);
+    view = &v;
+    if (v.getParentComponent() != this)
+        addAndMakeVisible (v);
     resized();
 }
 
-void Record_Into_Score::setTempo (int bpm)
+void Record_Into_Score::followCorePeriod()
 {
-    bpm = juce::jlimit (20, 280, bpm);
-    info.tempo = bpm;
-    info.msPerBeat = 60000 / bpm;
-    if (! timeThread.isThreadRunning())
-        timeThread.fields.barInfo = info;
+    const int period = core.timerPeriod();
+    if (period == 0)
+        stopTimer();
+    else if (!isTimerRunning() || getTimerInterval() != period)
+        startTimer (period);
 }
-
-void Record_Into_Score::setBeatsPerBar (int beats)
-{
-    info.beatsPerBar = juce::jlimit (1, 8, beats);
-    if (! timeThread.isThreadRunning())
-        timeThread.fields.barInfo = info;
-}
-
-//==============================================================================
-// Capture
-
-ScoreBar& Record_Into_Score::ensureBar (int bar)
-{
-    // The bar being recorded and its spare always exist, whatever the timer's pace.
-    const auto needed = (size_t) bar + kSpareBars;
-    if (bars.size() < needed)
-        bars.resize (needed);
-    return bars[(size_t) bar];
-}
-
-void Record_Into_Score::captureNote (uint8_t status, uint8_t key)
-{
-    if ((status & 0x0F) == 2) // the piano's third part is not written into the score
-        return;
-    if (key < kLowestKey || key > kHighestKey)
-        return; // no staff for it; the routing still records its event
-
-    const auto kind = status & 0xF0;
-    if (kind == 0x80)
-    {
-        recordNoteOff (key);
-        return;
-    }
-    if (kind != 0x90)
-        return;
-
-    const std::lock_guard<std::mutex> l (captureLock);
-    const auto state = recordClock.state.load();
-    const auto pos = recordClock.readBarPosition();
-    const int64_t now = recordClock.msClock.load();
-    auto& mark = debounce[key];
-    // Measured on the running clock, so a repeat across a bar line is judged
-    // by its real distance.
-    const bool repeat = mark != kNoMark && now - mark < 3;
-    mark = now;
-    if (repeat || state != RecordClock::recording || pos.bar < 0)
-        return;
-
-    ScoreNote n;
-    n.key = key - kLowestKey;
-    n.startMs = pos.msInBar;
-    n.endMs = ScoreNote::kOpen;
-    n.clockMs = (int32_t) now;
-    ensureBar (pos.bar).notes.push_back (n);
-}
-
-void Record_Into_Score::recordNoteOff (int key)
-{
-    if (key < kLowestKey || key > kHighestKey)
-        return;
-    const std::lock_guard<std::mutex> l (captureLock);
-    if (recordClock.state.load() != RecordClock::recording)
-        return;
-    const auto pos = recordClock.readBarPosition();
-    if (pos.bar < 0)
-        return;
-    auto& notes = ensureBar (pos.bar).notes;
-    const int32_t k = key - kLowestKey;
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-    {
-        if (it->key == k && it->endMs == ScoreNote::kOpen)
-        {
-            it->endMs = pos.msInBar;
-            return;
-        }
-    }
-    // It began in an earlier bar (or before the first one).
-    ScoreNote n;
-    n.key = k;
-    n.startMs = (notes.empty() && pos.bar == 0) ? 0 : ScoreNote::kOpen;
-    n.endMs = pos.msInBar;
-    notes.push_back (n);
-}
-
-void Record_Into_Score::appendEvent (uint8_t status, uint8_t data1, uint8_t data2)
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    if (events.size() >= recordingfile::kMaxEvents)
-        return; // beyond what a recording file may hold
-    RecordEvent e;
-    e.timeMs = recordClock.msClock.load();
-    e.data1 = data1;
-    e.status = status;
-    e.data2 = data2;
-    events.push_back (e);
-}
-
-void Record_Into_Score::captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2)
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    if (recordClock.state.load() == RecordClock::recording && events.size() < recordingfile::kMaxEvents)
-    {
-        RecordEvent e;
-        e.timeMs = recordClock.msClock.load();
-        e.data1 = data1;
-        e.status = status;
-        e.data2 = data2;
-        events.push_back (e);
-    }
-    // A note kept for the next recording's opening would sound there at time
-    // 0 with no end; controllers carry over, notes do not.
-    if (slot >= kInitialSlots || (slot == 0 && isNoteMessage (status)))
-        return;
-    auto& s = initialSettingEvents[slot];
-    s.timeMs = 0;
-    s.data1 = data1;
-    s.status = status;
-    s.data2 = data2;
-}
-
-//==============================================================================
-// Copies
-
-std::vector<ScoreBar> Record_Into_Score::copyBars() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return bars;
-}
-
-std::vector<RecordEvent> Record_Into_Score::copyEvents() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return events;
-}
-
-std::array<RecordEvent, Record_Into_Score::kInitialSlots> Record_Into_Score::copyInitialSettings() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return initialSettingEvents;
-}
-
-bool Record_Into_Score::hasEvents() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return ! events.empty();
-}
-
-bool Record_Into_Score::hasNoteOn() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return std::any_of (events.begin(), events.end(), [] (const RecordEvent& e) { return (e.status & 0xF0) == 0x90; });
-}
-
-std::vector<uint8_t> Record_Into_Score::encodeRecording() const
-{
-    const std::lock_guard<std::mutex> l (captureLock);
-    return recordingfile::encode (bars, events, ownBarIndex);
-}
-
-bool Record_Into_Score::saveTo (const juce::File& file) const
-{
-    return recordingfile::writeFileSafely (file, encodeRecording());
-}
-
-bool Record_Into_Score::loadFrom (const juce::File& file)
-{
-    std::vector<uint8_t> bytes;
-    recordingfile::Recording loaded;
-    if (! recordingfile::readFile (file, bytes) || ! recordingfile::decode (bytes.data(), bytes.size(), loaded))
-        return false;
-    resetBars();
-    showLoadedBars (std::move (loaded));
-    return true;
-}
-
-//==============================================================================
-// Starting and stopping
 
 void Record_Into_Score::startRecording()
 {
-    if (RecordClock::isBusyState (recordClock.state.load()) || hasPendingWork())
-        return;
-    timeThread.stop(); // a finished playback may still have it running
-
-    if (link != nullptr)
-        link->sendRaw (kRecordStart, 0, 0);
-
-    {
-        const std::lock_guard<std::mutex> l (captureLock);
-        bars.clear();
-        events.clear();
-        for (auto& s : initialSettingEvents)
-            if (s.status < 255)
-            {
-                RecordEvent e = s;
-                e.timeMs = 0;
-                e.matched = 0;
-                events.push_back (e);
-            }
-        bars.resize (kSpareBars);
-        debounce.fill (kNoMark);
-    }
-    scoreBars.clear();
-    score->resetView();
-    recordClock.setBarPosition (0, 0);
-    ownBarIndex = 0;
-    recordingBarIndex = 0;
-    lastBeatShown = 255;
-    currentBarShown = false;
-    recording = true;
-
-    timeThread.fields.barInfo = info;
-    timeThread.fields.handMode = 0;
-    timeThread.fields.events.clear();
-    recordClock.state = RecordClock::countIn; // after the thread's fields
-    timeThread.start();
-    if (page != nullptr)
-        page->setRecordToggle (true);
-    updateTimer();
+    core.startRecording();
+    followCorePeriod();
 }
 
 void Record_Into_Score::stopRecording()
 {
-    if (link != nullptr)
-        link->sendRaw (kRecordStop, 0, 0);
-
-    if (presendArmed)
-    {
-        presendArmed = false;
-        presendCountdown = presendIndex = 0;
-        if (page != nullptr)
-            page->setPlayToggle (false);
-    }
-
-    const auto state = recordClock.state.load();
-    const bool ownPlayback = recordClock.playbackOwner.load() == id;
-    if (recording && (state == RecordClock::countIn || state == RecordClock::recording))
-    {
-        // The clock thread is joined before the state and the indexes are
-        // written, so no bar-end tick can slip in between.
-        timeThread.stop();
-        recordClock.state = RecordClock::idle;
-        recording = false;
-        if (page != nullptr)
-            page->setRecordToggle (false);
-        if (state == RecordClock::recording)
-        {
-            lastBeatShown = 1;
-            const auto pos = recordClock.readBarPosition();
-            ownBarIndex = pos.bar + 1;
-            recordClock.setBarPosition (ownBarIndex, pos.msInBar);
-            finishBars (ownBarIndex);
-            score->collectBars();
-        }
-    }
-    else if (ownPlayback && (state == RecordClock::playback || state == RecordClock::playbackFinished))
-    {
-        timeThread.stop();
-        recordClock.state = RecordClock::idle;
-        recordClock.playbackOwner = 0;
-        if (page != nullptr)
-            page->setPlayToggle (false);
-    }
-    updateTimer();
+    core.stopRecording();
+    followCorePeriod();
 }
 
 void Record_Into_Score::prepareEventPlayback()
 {
-    if (RecordClock::isBusyState (recordClock.state.load()) || hasPendingWork() || ! hasNoteOn())
-        return;
-    timeThread.stop();
-    timeThread.fields.events = copyEvents();
-    timeThread.fields.handMode = 0;
-    timeThread.fields.barInfo = info;
-    presendArmed = true;
-    presendCountdown = 1;
-    presendIndex = 0;
-    if (page != nullptr)
-        page->setPlayToggle (true);
-    score->scrollToStart();
-    updateTimer();
-}
-
-void Record_Into_Score::resetBars()
-{
-    {
-        const std::lock_guard<std::mutex> l (captureLock);
-        bars.clear();
-        bars.resize (kSpareBars);
-        events.clear();
-    }
-    scoreBars.clear();
-    score->resetView();
-    recordClock.setBarPosition (0, 0);
-    ownBarIndex = 0;
-    recordingBarIndex = 0;
-    lastBeatShown = 255;
+    core.prepareEventPlayback();
+    followCorePeriod();
 }
 
 void Record_Into_Score::showLoadedBars (recordingfile::Recording&& loaded)
 {
-    pendingBars = std::move (loaded.bars);
-    pendingBars.resize (pendingBars.size() + kSpareBars);
-    {
-        const std::lock_guard<std::mutex> l (captureLock);
-        events = std::move (loaded.events);
-        for (auto& e : events)
-            e.matched = 0;
-        bars.clear();
-        bars.resize (kSpareBars);
-    }
-    scoreBars.clear();
-    score->resetView();
-    // The decoder has checked the stored index against the bars it holds.
-    barsToReplay = juce::jlimit (0, (int) pendingBars.size(), (int) loaded.barIndex);
-    ownBarIndex = 0;
-    recordClock.setBarPosition (0, 0);
-    replayPhase = false;
-    replayCarriesTies = false;
-    replayCountdown = barsToReplay > 0 ? kReplayStartTicks : 0;
-    if (barsToReplay == 0)
-    {
-        score->collectBars();
-        score->setViewX (0);
-    }
-    updateTimer();
+    core.showLoadedBars (std::move (loaded));
+    followCorePeriod();
 }
 
-//==============================================================================
-// The timer
-
-void Record_Into_Score::updateTimer()
+bool Record_Into_Score::loadFrom (const juce::File& file)
 {
-    publishPending();
-    const auto state = recordClock.state.load();
-    const bool ownPlayback = recordClock.playbackOwner.load() == id
-                             && (state == RecordClock::playback || state == RecordClock::lessonPlayback
-                                 || state == RecordClock::playbackFinished);
-    int period = 0;
-    if (recording)
-        period = kRecordPeriodMs;
-    else if (hasPendingWork() || ownPlayback)
-        period = kIdlePeriodMs;
-
-    if (period == 0)
-        stopTimer();
-    else if (! isTimerRunning() || getTimerInterval() != period)
-        startTimer (period);
+    const bool loaded = core.loadFrom (file);
+    followCorePeriod();
+    return loaded;
 }
 
-void Record_Into_Score::publishPending()
+void Record_Into_Score::loadSong()
 {
-    if (pendingFlag != nullptr)
-        pendingFlag->store (hasPendingWork() ? 1 : 0);
+    core.loadSong();
+    followCorePeriod();
+}
+
+void Record_Into_Score::loadSongBytes (const void* data, uint32_t size)
+{
+    core.loadSongBytes (data, size);
+    followCorePeriod();
+}
+
+void Record_Into_Score::startPlayback()
+{
+    core.startPlayback();
+    followCorePeriod();
+}
+
+void Record_Into_Score::stopIfFinished()
+{
+    core.stopIfFinished();
+    followCorePeriod();
 }
 
 void Record_Into_Score::timerCallback()
 {
-    const auto state = recordClock.state.load();
-    const bool ownPlayback = recordClock.playbackOwner.load() == id;
-    if (state == RecordClock::playback)
-        return;
-    if (state == RecordClock::playbackFinished && ownPlayback)
-    {
-        timeThread.stop();
-        recordClock.playbackOwner = 0;
-        recordClock.state = RecordClock::idle;
-        if (page != nullptr)
-        {
-            page->setPlayToggle (false);
-            page->playbackEnded();
-        }
-        updateTimer();
-        return;
-    }
-
-    if (presendArmed && --presendCountdown <= 0)
-    {
-        presendCountdown = 1;
-        presendStep();
-    }
-
-    if (replayCountdown != 0)
-    {
-        if (--replayCountdown == 0)
-        {
-            replayCountdown = 1;
-            replayStep();
-        }
-        updateTimer();
-        return;
-    }
-
-    if (recording && (state == RecordClock::countIn || state == RecordClock::recording))
-    {
-        const auto pos = recordClock.readBarPosition();
-        const int m = std::max (1, info.msPerBeat);
-        const int beat = juce::jlimit (1, std::max (1, info.beatsPerBar), pos.msInBar / m + 1);
-        if (beat != lastBeatShown)
-        {
-            lastBeatShown = beat;
-            if (page != nullptr)
-                page->showBeat (beat);
-        }
-        if (state == RecordClock::recording)
-        {
-            if (pos.bar > recordingBarIndex)
-                finishBars (pos.bar);
-            else if (! currentBarShown)
-                showBarInProgress();
-        }
-    }
-    updateTimer();
-}
-
-void Record_Into_Score::presendStep()
-{
-    const auto& list = timeThread.fields.events; // the thread is stopped until the playback starts
-    const auto i = (size_t) presendIndex;
-    if (i < list.size() && list[i].timeMs == 0 && (list[i].status & 0xF0) != 0x90)
-    {
-        if (link != nullptr)
-            link->sendRaw (list[i].status, list[i].data1, list[i].data2);
-        ++presendIndex;
-        return;
-    }
-    // The opening settings are out: the playback starts with the clock at 0.
-    presendArmed = false;
-    presendIndex = 0;
-    recordClock.msClock = 0;
-    recordClock.playbackOwner = id;
-    recordClock.state = RecordClock::playback; // after the thread's fields
-    timeThread.start();
-    if (page != nullptr)
-        page->setPlayToggle (true);
-    score->scrollToStart();
-}
-
-void Record_Into_Score::replayStep()
-{
-    const int b = ownBarIndex;
-    if (b >= barsToReplay)
-    {
-        replayCountdown = barsToReplay = 0;
-        return;
-    }
-    if (scoreBars.size() < (size_t) b + kSpareBars)
-        scoreBars.resize ((size_t) b + kSpareBars);
-
-    if (! replayPhase)
-    {
-        replayPhase = true;
-        score->addBar (scoreBars, info, b, b); // the next bar, still empty
-    }
-    else
-    {
-        replayPhase = false;
-        recordClock.finishedBarFlag = 1;
-        ScoreBar bar = pendingBars[(size_t) b];
-        bar.width = 100;
-        if (replayCarriesTies && b > 0)
-        {
-            // A song's bars are raw: a note held through bar b continues from bar b-1.
-            std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
-            quantiser::quantizeBar (two, 1, info, true);
-            bar = std::move (two.back());
-        }
-        else
-        {
-            // Saved bars are quantised already; carrying ties again would invent
-            // notes, and quantising them again changes nothing.
-            std::vector<ScoreBar> one { std::move (bar) };
-            quantiser::quantizeBar (one, 0, info, false);
-            bar = std::move (one.front());
-        }
-        ownBarIndex = b + 1;
-        // The other page's recorder may be counting in, recording or playing:
-        // its clock thread owns the bar position then.
-        if (! RecordClock::isBusyState (recordClock.state.load()))
-            recordClock.setBarPosition (ownBarIndex, 0);
-        scoreBars[(size_t) b] = bar;
-        score->addBar (scoreBars, info, b, ownBarIndex);
-        bar.width = (uint32_t) std::max (0, score->scrollToEnd (ownBarIndex));
-        scoreBars[(size_t) b].width = bar.width;
-        const std::lock_guard<std::mutex> l (captureLock);
-        if (bars.size() < (size_t) b + 1)
-            bars.resize ((size_t) b + 1);
-        bars[(size_t) b] = std::move (bar);
-        bars.emplace_back();
-    }
-
-    if (ownBarIndex >= barsToReplay)
-    {
-        barsToReplay = 0;
-        replayCountdown = 0;
-        score->collectBars();
-        score->setViewX (0);
-    }
-}
-
-void Record_Into_Score::showBarInProgress()
-{
-    currentBarShown = true;
-    const int b = recordingBarIndex;
-    ScoreBar copy;
-    {
-        const std::lock_guard<std::mutex> l (captureLock);
-        copy = ensureBar (b);
-    }
-    if (scoreBars.size() < (size_t) b + kSpareBars)
-        scoreBars.resize ((size_t) b + kSpareBars);
-    scoreBars[(size_t) b] = std::move (copy);
-    score->addBar (scoreBars, info, b, b);
-}
-
-void Record_Into_Score::finishBars (int upTo)
-{
-    // After a stall the clock may be several bars on: each is finished.
-    while (recordingBarIndex < upTo)
-    {
-        const int b = recordingBarIndex;
-        ScoreBar copy;
-        {
-            const std::lock_guard<std::mutex> l (captureLock);
-            auto& bar = ensureBar (b);
-            bar.number = (uint32_t) b;
-            quantiser::quantizeBar (bars, (size_t) b, info, true);
-            copy = bars[(size_t) b];
-        }
-
-        const bool shown = currentBarShown;
-        recordClock.finishedBarFlag = 1;
-        currentBarShown = false;
-        if (scoreBars.size() < (size_t) b + kSpareBars)
-            scoreBars.resize ((size_t) b + kSpareBars);
-        scoreBars[(size_t) b] = std::move (copy);
-        // A bar that a stall let pass unshown gets its place on the score first.
-        if (! shown)
-            score->addBar (scoreBars, info, b, b);
-        // The score lays out the bar before k: k is this bar's successor,
-        // whatever the clock has moved on to.
-        const int k = b + 1;
-        score->addBar (scoreBars, info, b, k);
-        const auto width = (uint32_t) std::max (0, score->scrollToEnd (k));
-        scoreBars[(size_t) b].width = width;
-
-        {
-            const std::lock_guard<std::mutex> l (captureLock);
-            bars[(size_t) b].width = width;
-            debounce.fill (kNoMark);
-            ensureBar (b + 1);
-        }
-        recordingBarIndex = b + 1;
-    }
+    core.tick();
+    followCorePeriod();
 }

@@ -1,168 +1,97 @@
 #pragma once
 
-#include "state/RecordClock.h"
-#include "record/RecordingFile.h"
-#include "state/ScoreRecords.h"
-#include "record/ScoreSink.h"
+#include "record/RecorderCore.h"
+#include "record/RecorderPage.h"
 #include "scoreview/Score_cpt.h"
-#include "record/TimeThread.h"
-#include "midifile/MidiFileReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
-#include <limits>
-#include <memory>
-#include <mutex>
-#include <vector>
-
 class MidiInOut;
 
-// What the recorder shows on its page. Message thread.
-class RecorderPage
-{
-public:
-    virtual ~RecorderPage() = default;
-    virtual void setRecordToggle (bool on) = 0;
-    virtual void setPlayToggle (bool on) = 0;
-    virtual void showBeat (int beat) = 0; // 1-based
-    virtual void playbackEnded() {}
-};
-
-// The recorder: captures what is played into bars and timed events, finishes
-// each bar (quantised) into the score, plays a recording back through its
-// clock thread and replays a loaded recording into the score.
-//
-// Capture runs on the MIDI input thread and on the message thread; one mutex
-// guards bars, events, the debounce table and the opening settings. It is
-// never held while the score, the link or the clock thread is called.
+// The recorder on a page: its score view and the timer that runs the
+// RecorderCore's tick. Everything it decides is the core's; the calls below
+// forward to it and then set the timer to the period the core wants.
 class Record_Into_Score : public juce::Component, private juce::Timer
 {
+    Score_cpt scoreView;
+    juce::Component* view = &scoreView;
+    RecorderCore core; // after the view it draws into; before the references into it
+
 public:
     Record_Into_Score();
     ~Record_Into_Score() override;
 
-    static constexpr int kInitialSlots = 60;
-    static constexpr int kSpareBars = 3;
-    static constexpr int kDebounceKeys = 110;
-    static constexpr int kLowestKey = 21, kHighestKey = 108;
-    static constexpr std::array<uint8_t, 5> kMeterTable { 4, 2, 3, 6, 8 };
+    static constexpr int kInitialSlots = RecorderCore::kInitialSlots;
+    static constexpr int kSpareBars = RecorderCore::kSpareBars;
+    static constexpr int kDebounceKeys = RecorderCore::kDebounceKeys;
+    static constexpr int kLowestKey = RecorderCore::kLowestKey, kHighestKey = RecorderCore::kHighestKey;
+    static constexpr std::array<uint8_t, 5> kMeterTable = RecorderCore::kMeterTable;
 
     // ---- set-up (message thread)
     void setLink (MidiInOut* link);
-    void setPage (RecorderPage* p) { page = p; }
+    void setPage (RecorderPage* p) { core.setPage (p); }
     // The view the bars go to; by default the recorder's own score. Not owned.
     void setScore (ScoreSink& sink, juce::Component& view);
-    // Where this recorder publishes its pending work (pre-send, replay).
-    void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
-    void setTempo (int bpm);
-    void setBeatsPerBar (int beats);
-    const BarInfo& barInfo() const { return info; }
+    void setPendingFlag (std::atomic<int32_t>* flag) { core.setPendingFlag (flag); }
+    void setTempo (int bpm) { core.setTempo (bpm); }
+    void setBeatsPerBar (int beats) { core.setBeatsPerBar (beats); }
+    const BarInfo& barInfo() const { return core.barInfo(); }
+    void setSoundingHands (uint8_t hands) { core.setSoundingHands (hands); }
 
     // ---- operations (message thread)
     void startRecording();
     void stopRecording();
     void prepareEventPlayback();
-    void resetBars();
-    // Replays a decoded file into the score, one bar every two ticks.
+    void resetBars() { core.resetBars(); }
     void showLoadedBars (recordingfile::Recording&& loaded);
     void stopThreads();
-    // Work the clock state does not show: a pre-send or a replay.
-    bool hasPendingWork() const { return presendArmed || replayCountdown != 0; }
-    bool isBusy() const { return RecordClock::isBusyState (recordClock.state.load()) || hasPendingWork(); }
+    bool hasPendingWork() const { return core.hasPendingWork(); }
+    bool isBusy() const { return core.isBusy(); }
 
     // ---- capture: MIDI input thread, or the message thread
-    void captureNote (uint8_t status, uint8_t key);                               // any thread
-    void captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2); // any thread
-    void recordNoteOff (int key);                                                  // any thread
-    void appendEvent (uint8_t status, uint8_t data1, uint8_t data2);               // any thread
+    void captureNote (uint8_t status, uint8_t key) { core.captureNote (status, key); } // any thread
+    void captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2) // any thread
+    {
+        core.captureMessage (slot, status, data1, data2);
+    }
+    void recordNoteOff (int key) { core.recordNoteOff (key); } // any thread
+    void appendEvent (uint8_t status, uint8_t data1, uint8_t data2) { core.appendEvent (status, data1, data2); } // any thread
 
-    // ---- the recording, copied under the lock (message thread)
-    std::vector<ScoreBar> copyBars() const;
-    std::vector<RecordEvent> copyEvents() const;
-    std::array<RecordEvent, kInitialSlots> copyInitialSettings() const;
-    bool hasEvents() const;
-    bool hasNoteOn() const;
-    int32_t savedBarIndex() const { return ownBarIndex; }
-    std::vector<uint8_t> encodeRecording() const;
-    bool saveTo (const juce::File& file) const;
-    // Decodes the file first; a bad file changes nothing and returns false.
+    // ---- the recording (message thread)
+    std::vector<ScoreBar> copyBars() const { return core.copyBars(); }
+    std::vector<RecordEvent> copyEvents() const { return core.copyEvents(); }
+    std::array<RecordEvent, kInitialSlots> copyInitialSettings() const { return core.copyInitialSettings(); }
+    bool hasEvents() const { return core.hasEvents(); }
+    bool hasNoteOn() const { return core.hasNoteOn(); }
+    int32_t savedBarIndex() const { return core.savedBarIndex(); }
+    std::vector<uint8_t> encodeRecording() const { return core.encodeRecording(); }
+    bool saveTo (const juce::File& file) const { return core.saveTo (file); }
     bool loadFrom (const juce::File& file);
 
-    // ---- the lessons (message thread); in SongPlayback.cpp
-    // Imports SongTable slot songIndex: its bars replay into the score, its
-    // events wait for startPlayback.
+    // ---- the lessons (message thread)
     void loadSong();
-    void loadSongBytes (const void* data, uint32_t size); // what loadSong does with a slot's bytes
-    // A count-in bar with clicks, then the song to the piano, hands by channel.
+    void loadSongBytes (const void* data, uint32_t size);
     void startPlayback();
-    // Ends a lesson playback of this recorder.
     void stopIfFinished();
-    // Scores a played key against the song's note-ons; see lessonscoring.
-    bool matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex);
-    size_t lessonEventCount() const;
-    int32_t songIndex = 0;     // 0..105, set before loadSong
-    float msPerTick = 48.0f;   // of the song last imported
-    int lastImportedBar = -1;
+    bool matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex) { return core.matchLessonNote (key, msClock, nextEventIndex); }
+    size_t lessonEventCount() const { return core.lessonEventCount(); }
+    int32_t& songIndex; // the core's: 0..105, set before loadSong
+    float& msPerTick; // the core's: of the song last imported
+    int& lastImportedBar; // the core's
 
     void timerCallback() override;
     int timerPeriod() const { return isTimerRunning() ? getTimerInterval() : 0; }
-    TimeThread& clockThread() { return timeThread; }
+    TimeThread& clockThread() { return core.clockThread(); }
     Score_cpt& scoreComponent() { return scoreView; }
-    int32_t recorderId() const { return id; }
-    int recordingBar() const { return recordingBarIndex; }
+    int32_t recorderId() const { return core.recorderId(); }
+    int recordingBar() const { return core.recordingBar(); }
+    RecorderCore& recorderCore() { return core; }
 
     void resized() override;
 
-protected:
-    // The three steps of finishing bar b; the lock is held only inside
-    // takeFinishedBar and storeFinishedBar.
-    void finishBars (int upTo);
-    void showBarInProgress();
-    void updateTimer();
-    void publishPending();
-    void presendStep();
-    void replayStep();
-    ScoreBar& ensureBar (int bar); // under the lock
-
-    static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
-
-    const int32_t id;
-    BarInfo info;
-    MidiInOut* link = nullptr;
-    RecorderPage* page = nullptr;
-    std::atomic<int32_t>* pendingFlag = nullptr;
-
-    Score_cpt scoreView;
-    ScoreSink* score = &scoreView;
-
-    mutable std::mutex captureLock;
-    std::vector<ScoreBar> bars;                                   // captureLock
-    std::vector<RecordEvent> events;                              // captureLock
-    std::array<int64_t, kDebounceKeys> debounce {};               // captureLock: msClock of the last accepted note-on
-    std::array<RecordEvent, kInitialSlots> initialSettingEvents;  // captureLock
-
-    // Message thread.
-    std::vector<ScoreBar> scoreBars; // what the score is given; never the capture's list
-    std::vector<ScoreBar> pendingBars;
-    int recordingBarIndex = 0;
-    int32_t ownBarIndex = 0;
-    bool currentBarShown = false;
-    int lastBeatShown = 255;
-    bool recording = false; // this recorder counts in or records
-
-    bool presendArmed = false;
-    int presendCountdown = 0, presendIndex = 0;
-
-    int barsToReplay = 0, replayCountdown = 0;
-    bool replayPhase = false;
-    bool replayCarriesTies = false; // a song's notes held through a bar continue into it
-
-    MidiFileReader songReader;
-
-    TimeThread timeThread;
-
-    static constexpr int64_t kNoMark = std::numeric_limits<int64_t>::min();
+private:
+    // Starts, restarts or stops the timer as the core's period says.
+    void followCorePeriod();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Record_Into_Score)
 };

@@ -12,7 +12,8 @@ Score_Xiaojie_cpt::Score_Xiaojie_cpt (score::BarSheet& s, RecordClock& c) : shee
 
 void Score_Xiaojie_cpt::setBar (const ScoreBar& bar, const BarInfo& info, int n)
 {
-    sheet.setBar (bar, info, n, clock);
+    if (sheet.setBar (bar, info, n, score::SheetInputs::from (clock)))
+        clock.finishedBarFlag = 0;
     refresh();
 }
 

@@ -3,21 +3,21 @@
 #include "lessons/LessonScoring.h"
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
-#include "scoreview/Record_Into_Score.h"
+#include "record/RecorderCore.h"
 
 namespace
 {
 constexpr int kSongReplayStartTicks = 10; // the score starts 100 ms after a load
 }
 
-void Record_Into_Score::loadSong()
+void RecorderCore::loadSong()
 {
     const auto& table = SongTable();
     const auto& slot = table[(size_t) juce::jlimit (0, (int) table.size() - 1, (int) songIndex)];
     loadSongBytes (slot.data, (uint32_t) juce::jmax (0, slot.size));
 }
 
-void Record_Into_Score::loadSongBytes (const void* data, uint32_t size)
+void RecorderCore::loadSongBytes (const void* data, uint32_t size)
 {
     // A finished playback may still have the clock thread running: its
     // fields are written below.
@@ -38,13 +38,13 @@ void Record_Into_Score::loadSongBytes (const void* data, uint32_t size)
     msPerTick = song.msPerTick;
     pendingBars = std::move (song.pendingBars);
     lastImportedBar = song.lastImportedBar;
-    recordClock.rightHandChannel = song.rightHandChannel;
+    clock.rightHandChannel = song.rightHandChannel;
     timeThread.fields.barInfo = info;
     timeThread.fields.handMode = 1;
 
     ownBarIndex = 0;
     recordingBarIndex = 0;
-    recordClock.setBarPosition (0, 0);
+    clock.setBarPosition (0, 0);
     barsToReplay = song.barsToReplay;
     replayPhase = false;
     replayCarriesTies = true;
@@ -54,16 +54,16 @@ void Record_Into_Score::loadSongBytes (const void* data, uint32_t size)
         score->collectBars();
         score->setViewX (0);
     }
-    updateTimer();
+    updatePeriod();
 }
 
-void Record_Into_Score::startPlayback()
+void RecorderCore::startPlayback()
 {
-    const auto state = recordClock.state.load();
+    const auto state = clock.state.load();
     if (state == RecordClock::countIn || state == RecordClock::recording || hasPendingWork())
         return;
     // The other recorder's playback has ended but its timer has not taken the end yet.
-    if (state == RecordClock::playbackFinished && recordClock.playbackOwner.load() != id)
+    if (state == RecordClock::playbackFinished && clock.playbackOwner.load() != id)
         return;
 
     {
@@ -81,34 +81,34 @@ void Record_Into_Score::startPlayback()
     timeThread.fields.events = copyEvents();
     timeThread.fields.barInfo = info;
     timeThread.fields.handMode = 1;
-    recordClock.msClock = 0;
-    recordClock.playbackOwner = id;
-    recordClock.state = RecordClock::lessonPlayback; // after the thread's fields
+    clock.msClock = 0;
+    clock.playbackOwner = id;
+    clock.state = RecordClock::lessonPlayback; // after the thread's fields
     timeThread.start();
     score->scrollToStart();
-    updateTimer();
+    updatePeriod();
 }
 
-void Record_Into_Score::stopIfFinished()
+void RecorderCore::stopIfFinished()
 {
-    if (recordClock.state.load() != RecordClock::lessonPlayback || recordClock.playbackOwner.load() != id)
+    if (clock.state.load() != RecordClock::lessonPlayback || clock.playbackOwner.load() != id)
         return;
     // Joined before the state is written, so the end of the song cannot slip in between.
     timeThread.stop();
-    recordClock.state = RecordClock::idle;
-    recordClock.playbackOwner = 0;
+    clock.state = RecordClock::idle;
+    clock.playbackOwner = 0;
     timeThread.fields.barMsCounter = 1;
     timeThread.fields.countInPending = 1;
-    updateTimer();
+    updatePeriod();
 }
 
-bool Record_Into_Score::matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex)
+bool RecorderCore::matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex)
 {
     const std::lock_guard<std::mutex> l (captureLock);
     return lessonscoring::matchPlayedNote (events, key, msClock, nextEventIndex);
 }
 
-size_t Record_Into_Score::lessonEventCount() const
+size_t RecorderCore::lessonEventCount() const
 {
     const std::lock_guard<std::mutex> l (captureLock);
     return events.size();

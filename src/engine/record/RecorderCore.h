@@ -1,0 +1,169 @@
+#pragma once
+
+#include "link/PianoSender.h"
+#include "midifile/MidiFileReader.h"
+#include "record/RecorderPage.h"
+#include "record/RecordingFile.h"
+#include "record/ScoreSink.h"
+#include "record/TimeThread.h"
+#include "state/RecordClock.h"
+#include "state/ScoreRecords.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+// The recorder: captures what is played into bars and timed events, finishes
+// each bar (quantised) into the score, plays a recording back through its
+// clock thread and replays a loaded recording into the score.
+//
+// It reaches the world only through the clock it was given, its ScoreSink,
+// its RecorderPage and a PianoSender. Its owner runs tick() every
+// timerPeriod() ms while that is not 0, and reads timerPeriod() again after
+// every call that may change it.
+//
+// Capture runs on the MIDI input thread and on the message thread; one mutex
+// guards bars, events, the debounce table and the opening settings. It is
+// never held while the score, the sender or the clock thread is called.
+class RecorderCore final
+{
+public:
+    RecorderCore (RecordClock& clock, ScoreSink& score, RecordClickFlags& clicks = recordClickFlags);
+    ~RecorderCore();
+
+    static constexpr int kInitialSlots = 60;
+    static constexpr int kSpareBars = 3;
+    static constexpr int kDebounceKeys = 110;
+    static constexpr int kLowestKey = 21, kHighestKey = 108;
+    static constexpr std::array<uint8_t, 5> kMeterTable { 4, 2, 3, 6, 8 };
+
+    // ---- set-up (message thread)
+    // Ignores null; the sender must outlive the clock thread.
+    void setSender (PianoSender* s);
+    void setPage (RecorderPage* p) { page = p; }
+    // Not owned.
+    void setScore (ScoreSink& sink) { score = &sink; }
+    // Where this recorder publishes its pending work (pre-send, replay).
+    void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
+    void setTempo (int bpm);
+    void setBeatsPerBar (int beats);
+    const BarInfo& barInfo() const { return info; }
+    // Which hands of a lesson playback sound: bit 0 left, bit 1 right; the
+    // clock thread releases what a muted hand holds. Message thread, also
+    // while the clock thread plays.
+    void setSoundingHands (uint8_t hands);
+
+    // ---- operations (message thread)
+    void startRecording();
+    void stopRecording();
+    void prepareEventPlayback();
+    void resetBars();
+    // Replays a decoded file into the score, one bar every two ticks.
+    void showLoadedBars (recordingfile::Recording&& loaded);
+    // Joins the clock thread; the owner stops its timer.
+    void stopThreads();
+    // Work the clock state does not show: a pre-send or a replay.
+    bool hasPendingWork() const { return presendArmed || replayCountdown != 0; }
+    bool isBusy() const { return RecordClock::isBusyState (clock.state.load()) || hasPendingWork(); }
+
+    // ---- the owner's timer (message thread)
+    void tick();
+    // The period tick() wants, in ms; 0: no ticks.
+    int timerPeriod() const { return period; }
+
+    // ---- capture: MIDI input thread, or the message thread
+    void captureNote (uint8_t status, uint8_t key); // any thread
+    void captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2); // any thread
+    void recordNoteOff (int key); // any thread
+    void appendEvent (uint8_t status, uint8_t data1, uint8_t data2); // any thread
+
+    // ---- the recording, copied under the lock (message thread)
+    std::vector<ScoreBar> copyBars() const;
+    std::vector<RecordEvent> copyEvents() const;
+    std::array<RecordEvent, kInitialSlots> copyInitialSettings() const;
+    bool hasEvents() const;
+    bool hasNoteOn() const;
+    int32_t savedBarIndex() const { return ownBarIndex; }
+    std::vector<uint8_t> encodeRecording() const;
+    bool saveTo (const juce::File& file) const;
+    // Decodes the file first; a bad file changes nothing and returns false.
+    bool loadFrom (const juce::File& file);
+
+    // ---- the lessons (message thread); in RecorderSong.cpp
+    // Imports SongTable slot songIndex: its bars replay into the score, its
+    // events wait for startPlayback.
+    void loadSong();
+    void loadSongBytes (const void* data, uint32_t size); // what loadSong does with a slot's bytes
+    // A count-in bar with clicks, then the song to the piano, hands by channel.
+    void startPlayback();
+    // Ends a lesson playback of this recorder.
+    void stopIfFinished();
+    // Scores a played key against the song's note-ons; see lessonscoring.
+    bool matchLessonNote (int key, int32_t msClock, int32_t nextEventIndex);
+    size_t lessonEventCount() const;
+    int32_t songIndex = 0; // 0..105, set before loadSong
+    float msPerTick = 48.0f; // of the song last imported
+    int lastImportedBar = -1;
+
+    // ---- message thread
+    TimeThread& clockThread() { return timeThread; }
+    int32_t recorderId() const { return id; }
+    int recordingBar() const { return recordingBarIndex; }
+
+private:
+    // ---- message thread
+    // Finishes every bar before upTo; the capture lock is held only while a
+    // bar is copied out and while its width goes back.
+    void finishBars (int upTo);
+    void showBarInProgress();
+    void updatePeriod(); // sets timerPeriod() and publishes the pending work
+    void publishPending();
+    void presendStep();
+    void replayStep();
+    ScoreBar& ensureBar (int bar); // any thread, under the capture lock
+
+    static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
+
+    RecordClock& clock;
+    const int32_t id;
+    BarInfo info;
+    PianoSender* sender = nullptr;
+    RecorderPage* page = nullptr;
+    ScoreSink* score;
+    std::atomic<int32_t>* pendingFlag = nullptr;
+    int period = 0;
+
+    mutable std::mutex captureLock;
+    std::vector<ScoreBar> bars; // captureLock
+    std::vector<RecordEvent> events; // captureLock
+    std::array<int64_t, kDebounceKeys> debounce {}; // captureLock: msClock of the last accepted note-on
+    std::array<RecordEvent, kInitialSlots> initialSettingEvents; // captureLock
+
+    // Message thread.
+    std::vector<ScoreBar> scoreBars; // what the score is given; never the capture's list
+    std::vector<ScoreBar> pendingBars;
+    int recordingBarIndex = 0;
+    int32_t ownBarIndex = 0;
+    bool currentBarShown = false;
+    int lastBeatShown = 255;
+    bool recording = false; // this recorder counts in or records
+
+    bool presendArmed = false;
+    int presendCountdown = 0, presendIndex = 0;
+
+    int barsToReplay = 0, replayCountdown = 0;
+    bool replayPhase = false;
+    bool replayCarriesTies = false; // a song's notes held through a bar continue into it
+
+    MidiFileReader songReader;
+
+    TimeThread timeThread; // last: joined before anything it reads goes
+
+    static constexpr int64_t kNoMark = std::numeric_limits<int64_t>::min();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecorderCore)
+};

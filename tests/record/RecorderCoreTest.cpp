@@ -1,0 +1,227 @@
+// The recorder's core alone: its own clock, a fake piano behind PianoSender,
+// a fake score and page, and no component or timer; the test runs the tick.
+#include "record/RecorderFixture.h"
+#include "scoreview/Record_Into_Score.h"
+#include "support/Hex.h"
+
+#include <chrono>
+#include <condition_variable>
+
+namespace
+{
+// What the recorder and its clock thread send, in order, from any thread.
+struct FakeSender final : PianoSender
+{
+    void sendRaw (uint8_t status, uint8_t data1, uint8_t data2) override { add (toHex ({ status, data1, data2 })); }
+    void allSoundOff() override { add ("all sound off"); }
+
+    std::vector<std::string> take()
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        auto out = std::move (sent);
+        sent.clear();
+        return out;
+    }
+    // Waits (bounded) until count sends have arrived since the last take.
+    bool waitForSends (size_t count)
+    {
+        std::unique_lock<std::mutex> l (lock);
+        return arrived.wait_for (l, std::chrono::seconds (20), [&] { return sent.size() >= count; });
+    }
+
+private:
+    void add (std::string s)
+    {
+        {
+            const std::lock_guard<std::mutex> l (lock);
+            sent.push_back (std::move (s));
+        }
+        arrived.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<std::string> sent;
+};
+
+class RecorderCoreAlone : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedPianoState();
+        // The program's clock, marked: the core must leave it alone.
+        recordClock.setBarPosition (7, 77);
+        recordClock.msClock = 777;
+        core.setSender (&piano);
+        core.setPage (&page);
+        core.setTempo (120); // 500 ms beats, 2000 ms bars
+    }
+    void TearDown() override
+    {
+        core.stopThreads();
+        EXPECT_EQ (recordClock.readBarPosition().bar, 7);
+        EXPECT_EQ (recordClock.readBarPosition().msInBar, 77);
+        EXPECT_EQ (recordClock.msClock.load(), 777);
+        EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+        EXPECT_EQ (recordClock.finishedBarFlag.load(), 0);
+        EXPECT_EQ (recordClickFlags.accentClick.load(), 0);
+        resetSharedPianoState();
+    }
+
+    void at (int bar, int msInBar)
+    {
+        clock.setBarPosition (bar, msInBar);
+        clock.msClock = bar * 2000 + msInBar;
+    }
+    void play (uint8_t status, uint8_t key, uint8_t velocity)
+    {
+        core.captureNote (status, key);
+        core.captureMessage (0, status, key, velocity);
+    }
+    // RECORD, with the clock thread held so the test moves the clock.
+    void recordHeld()
+    {
+        core.startRecording();
+        core.clockThread().stop();
+        clock.state = RecordClock::recording;
+    }
+
+    RecordClock clock;
+    RecordClickFlags clicks;
+    FakeScore score;
+    FakeRecorderPage page;
+    FakeSender piano;
+    RecorderCore core { clock, score, clicks };
+};
+} // namespace
+
+TEST_F (RecorderCoreAlone, RecordsOnTheClockItIsGivenAndFramesTheTakeForThePiano)
+{
+    core.startRecording();
+    EXPECT_EQ (piano.take(), (std::vector<std::string> { "FF 00 00" })) << "the record start frame";
+    EXPECT_EQ (clock.state.load(), RecordClock::countIn);
+    EXPECT_TRUE (page.recordOn);
+    EXPECT_EQ (core.timerPeriod(), 1);
+    core.clockThread().stop();
+    clock.state = RecordClock::recording;
+
+    at (0, 100);
+    play (0x90, 60, 90);
+    at (0, 600);
+    play (0x80, 60, 0);
+    core.tick();
+    ASSERT_EQ (score.added.size(), 1u) << "the bar in progress";
+    EXPECT_EQ (score.added[0].k, 0);
+
+    at (1, 5);
+    core.tick();
+    EXPECT_EQ (page.beats, (std::vector<int> { 2, 1 }));
+    const auto laid = score.laidOut();
+    ASSERT_EQ (laid.size(), 1u);
+    ASSERT_EQ (laid[0].bar.notes.size(), 1u);
+    EXPECT_EQ (laid[0].bar.notes[0].key, 60 - RecorderCore::kLowestKey);
+    EXPECT_EQ (clock.finishedBarFlag.load(), 1) << "raised on the core's clock for the layout";
+
+    core.stopRecording();
+    EXPECT_EQ (piano.take(), (std::vector<std::string> { "FE 00 00" })) << "the record stop frame";
+    EXPECT_EQ (clock.state.load(), RecordClock::idle);
+    EXPECT_FALSE (page.recordOn);
+    EXPECT_EQ (core.savedBarIndex(), 2);
+    EXPECT_EQ (clock.readBarPosition().bar, 2);
+    EXPECT_EQ (core.timerPeriod(), 0);
+    EXPECT_EQ (core.copyEvents().size(), 2u);
+}
+
+TEST_F (RecorderCoreAlone, PlaysTheTakeBackThroughItsSender)
+{
+    std::atomic<int32_t> pending { 0 };
+    core.setPendingFlag (&pending);
+    core.captureMessage (6, 0xB3, 7, 100); // an opening setting
+    recordHeld();
+    at (0, 10);
+    play (0x93, 60, 90);
+    at (0, 40);
+    play (0x83, 60, 0);
+    core.stopRecording();
+    piano.take();
+
+    core.prepareEventPlayback();
+    EXPECT_TRUE (page.playOn);
+    EXPECT_EQ (pending.load(), 1);
+    EXPECT_EQ (core.timerPeriod(), 10);
+    core.tick();
+    EXPECT_EQ (piano.take(), (std::vector<std::string> { "B3 07 64" })) << "the opening, before the clock runs";
+    core.tick(); // the first note-on: the clock thread plays from time 0
+    EXPECT_EQ (pending.load(), 0);
+    EXPECT_EQ (clock.state.load(), RecordClock::playback);
+    EXPECT_EQ (clock.playbackOwner.load(), core.recorderId());
+
+    ASSERT_TRUE (piano.waitForSends (3));
+    core.clockThread().stop(); // joined: the tick that sent the last event is over
+    EXPECT_EQ (piano.take(), (std::vector<std::string> { "B3 07 64", "93 3C 5A", "83 3C 00" }));
+    EXPECT_EQ (clock.state.load(), RecordClock::playbackFinished);
+    core.tick();
+    EXPECT_EQ (clock.state.load(), RecordClock::idle);
+    EXPECT_FALSE (page.playOn);
+    EXPECT_EQ (page.ended, 1);
+    EXPECT_EQ (core.timerPeriod(), 0);
+}
+
+TEST_F (RecorderCoreAlone, WithoutASenderRecordsAndPlaysNothingToThePiano)
+{
+    RecorderCore alone { clock, score, clicks };
+    alone.setSender (nullptr); // ignored: still none
+    alone.startRecording();
+    alone.clockThread().stop();
+    clock.state = RecordClock::recording;
+    at (0, 10);
+    alone.captureNote (0x90, 60);
+    alone.captureMessage (0, 0x90, 60, 90);
+    alone.stopRecording();
+    EXPECT_EQ (alone.copyBars().at (0).notes.size(), 1u);
+    alone.prepareEventPlayback();
+    alone.tick();
+    ASSERT_TRUE (clock.state.load() == RecordClock::playback || clock.state.load() == RecordClock::playbackFinished);
+    alone.stopRecording();
+    EXPECT_EQ (clock.state.load(), RecordClock::idle);
+    EXPECT_TRUE (piano.take().empty()) << "nothing reaches a sender it was never given";
+    EXPECT_EQ (clicks.accentClick.load(), 0) << "no link, no click";
+}
+
+// The component only runs the core: its timer follows the period the core
+// wants and calls the tick.
+TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
+{
+    resetSharedPianoState();
+    {
+        Record_Into_Score recorder;
+        EXPECT_EQ (recorder.timerPeriod(), 0);
+
+        recordingfile::Recording loaded;
+        loaded.bars.resize (2);
+        loaded.bars[0].notes.push_back ({});
+        loaded.bars[0].notes[0].key = 39;
+        loaded.bars[0].notes[0].endMs = 500;
+        loaded.barIndex = 2;
+        recorder.showLoadedBars (std::move (loaded));
+        EXPECT_EQ (recorder.timerPeriod(), 10) << "a replay waits for ticks";
+        EXPECT_EQ (recorder.timerPeriod(), recorder.recorderCore().timerPeriod());
+
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (recorder.hasPendingWork() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_FALSE (recorder.hasPendingWork()) << "the timer ran the replay";
+        EXPECT_EQ (recorder.timerPeriod(), 0);
+        EXPECT_EQ (recorder.savedBarIndex(), 2);
+        EXPECT_GE (recorder.scoreComponent().getContent()->getModel().sheets().size(), 2u);
+
+        recorder.startRecording();
+        EXPECT_EQ (recorder.timerPeriod(), 1);
+        EXPECT_TRUE (recorder.clockThread().isThreadRunning());
+        recorder.stopRecording();
+        EXPECT_EQ (recorder.timerPeriod(), 0);
+        EXPECT_FALSE (recorder.clockThread().isThreadRunning());
+    }
+    resetSharedPianoState();
+}
