@@ -1,5 +1,6 @@
 // The recorder's core alone: its own clock, a fake piano behind PianoSender,
 // a fake score and page, and no component or timer; the test runs the tick.
+#include "state/SharedState.h"
 #include "record/RecorderFixture.h"
 #include "scoreview/Record_Into_Score.h"
 #include "support/Hex.h"
@@ -49,7 +50,7 @@ class RecorderCoreAlone : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedPianoState();
+        resetSharedState();
         // The program's clock, marked: the core must leave it alone.
         recordClock.setBarPosition (7, 77);
         recordClock.msClock = 777;
@@ -66,7 +67,7 @@ protected:
         EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
         EXPECT_EQ (recordClock.finishedBarFlag.load(), 0);
         EXPECT_EQ (recordClickFlags.accentClick.load(), 0);
-        resetSharedPianoState();
+        resetSharedState();
     }
 
     void at (int bar, int msInBar)
@@ -193,7 +194,7 @@ TEST_F (RecorderCoreAlone, WithoutASenderRecordsAndPlaysNothingToThePiano)
 // wants and calls the tick.
 TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
 {
-    resetSharedPianoState();
+    resetSharedState();
     {
         Record_Into_Score recorder;
         EXPECT_EQ (recorder.timerPeriod(), 0);
@@ -223,5 +224,5 @@ TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
         EXPECT_EQ (recorder.timerPeriod(), 0);
         EXPECT_FALSE (recorder.clockThread().isThreadRunning());
     }
-    resetSharedPianoState();
+    resetSharedState();
 }
