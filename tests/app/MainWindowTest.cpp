@@ -1,3 +1,4 @@
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "state/RecordClock.h"
@@ -32,11 +33,11 @@ protected:
         configure (*ports);
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
     }
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         recordClock.state = 0;
         resetSharedPianoState();
@@ -55,7 +56,6 @@ protected:
     PianoPorts* ports = nullptr;
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
-    juce::StringArray warnings;
 };
 } // namespace
 
@@ -159,13 +159,12 @@ TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheRecordClockIsBusy)
     struct Case { int state; bool refused; };
     for (const auto& c : { Case { 1, true }, Case { 2, true }, Case { 4, true }, Case { 132, true }, Case { 0, false }, Case { 5, false } })
     {
-        warnings.clear();
         main->showPage (MainWindow::voicePage);
         recordClock.state = c.state;
         main->buttonClicked (&main->tabButton (MainWindow::recordPage));
         EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), ! c.refused) << "state " << c.state;
         EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state;
-        EXPECT_EQ (warnings, c.refused ? juce::StringArray ("Warning: Song in progress, do not close.") : juce::StringArray())
+        EXPECT_EQ (apptest::answerWarningBoxes().joinIntoString ("; "), juce::String (c.refused ? "Warning: Song in progress, do not close." : ""))
             << "state " << c.state;
     }
     recordClock.state = 0;

@@ -43,12 +43,12 @@ protected:
         main->buttonClicked (&main->globalButton());
         page = dynamic_cast<globalwindow*> (main->getPage (MainWindow::globalPage));
         ASSERT_NE (page, nullptr);
-        page->showWarning = [this] (const juce::String&, const juce::String& m) { warnings.add (m); };
         ports->piano.clearReceived();
     }
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         resetSharedPianoState();
     }
@@ -59,7 +59,6 @@ protected:
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     globalwindow* page = nullptr;
-    juce::StringArray warnings;
 };
 } // namespace
 
@@ -179,7 +178,7 @@ TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
     auto dir = juce::File::createTempFile ("sync");
     dir.createDirectory();
     const auto file = savedSettings (*page, dir);
-    ASSERT_TRUE (warnings.isEmpty());
+    ASSERT_TRUE (apptest::answerWarningBoxes().isEmpty());
     page->loadSettingsFrom (file);
     EXPECT_EQ (page->loadingLabel().getText(), "LOADING...");
     EXPECT_TRUE (page->overlay().isVisible());

@@ -3,4 +3,3 @@
 RecordClock recordClock;
 RecordClickFlags recordClickFlags;
 std::atomic<int32_t> recordMetronomeOn { 1 };
-std::atomic<int32_t> recordPageWorkPending { 0 };

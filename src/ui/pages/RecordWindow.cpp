@@ -55,7 +55,6 @@ RecordWindow::RecordWindow()
 
     recorder.setName ("recordwindow");
     recorder.setPage (this);
-    recorder.setPendingFlag (&recordPageWorkPending);
     // The recorder's area reaches up under the transport buttons: only its
     // score takes clicks, and it lies below the buttons.
     recorder.setInterceptsMouseClicks (false, true);
@@ -68,8 +67,6 @@ RecordWindow::RecordWindow()
     background = juce::Drawable::createFromImageData (EmbeddedResources::record_background_jpg,
                                                       (size_t) EmbeddedResources::record_background_jpgSize);
 
-    showWarning = [this] (const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", this); };
     chooseFile = [this] (bool forSaving, std::function<void (const juce::File&)> chosen)
     {
         chooser = std::make_unique<juce::FileChooser> (forSaving ? data.textSelectFileToSave : data.textSelectFileToOpen,

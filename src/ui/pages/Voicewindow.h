@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 #include "link/LinkTargets.h"
 #include "settings/VoicePageLogic.h"
 #include "widgets/voicechosewindow.h"
@@ -33,9 +34,7 @@ public:
 
     // Set by the page container after construction; may stay null (sends skipped).
     void setMidiLink (MidiInOut* link) { midiLink = link; }
-    std::function<void()> showMainMenu; // the home button, after the page hides
-    // Where warnings go (an asynchronous box); tests replace it.
-    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    PageOwner* owner = nullptr; // the page container; not owned
 
     // ---- what the link and the settings file call
     void updateParameter (int id, int value) override;

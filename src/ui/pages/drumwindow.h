@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
-#include "app/StandInPages.h"
+#include "base/PageOwner.h"
 #include "widgets/SynthSink.h"
 #include "rhythm/TapTempo.h"
 #include "widgets/TempoPanelOwner.h"
@@ -32,7 +32,7 @@ public:
     drumwindow();
     ~drumwindow() override;
 
-    StandInPage::Owner* owner = nullptr; // the page container
+    PageOwner* owner = nullptr; // the page container; not owned
 
     void setSynth (AudioSynthesiserDemo_new* synth);
     // For tests: hits and clicks go here instead of the sampler.
