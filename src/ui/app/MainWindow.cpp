@@ -373,8 +373,8 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
-    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
-    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.reinitialiseOutput (chosenAudioOutput);
+    recordWindow.reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

@@ -85,8 +85,7 @@ RecordWindow::RecordWindow()
     tempoPanelComponent.setSize (1080, 730);
     tempoPanelComponent.setMode (tempowindow::recordMode);
     tempoPanelComponent.recordOwner = this;
-    tempoPanelComponent.tempoSlider().setValue (120, juce::dontSendNotification);
-    tempoPanelComponent.volumeSlider().setValue (127, juce::dontSendNotification);
+    tempoPanelComponent.showSliders (120, 127);
 
     setSize (1080, 730);
     startTimer (20000);
@@ -103,8 +102,7 @@ void RecordWindow::stopThreads()
 {
     stopTimer();
     recorder.stopThreads();
-    tempoPanelComponent.stopTimer();
-    tempoPanelComponent.metronome().stopThread (1000);
+    tempoPanelComponent.stopThreads();
 }
 
 void RecordWindow::setMidiLink (MidiInOut* l)
