@@ -19,8 +19,9 @@ class MidiInOut;
 // mode, each part's volume, octave, pan, tuning, reverb and chorus level, and
 // the split point. The player's changes are stored in PianoParameterBlock and
 // sent at once; the piano's reports and loaded settings move the controls
-// without sending anything back. Message thread, or under the message-manager
-// lock for the link's calls.
+// without sending anything back. Message thread: the link calls it from its
+// AsyncUpdater with the piano's reports, or inside a page's own call to the
+// link (a mode change); no lock is held.
 class Voicewindow final : public juce::Component,
                           public VoicePageTarget,
                           public voicechosewindow::VoiceOwner,

@@ -23,7 +23,8 @@ class MidiInOut;
 // buttons save and load the settings file. Every change goes into
 // PianoParameterBlock and to the piano at once; the piano's reports, the
 // settings file and the graph come in through applyParameter. Message thread
-// (the link calls applyParameter while it holds the message-manager lock).
+// (the link calls applyParameter from its AsyncUpdater, or inside this
+// page's own parseSysEx call; setLoadingLabel from its timer; no lock held).
 class globalwindow final : public juce::Component,
                            public GlobalPageTarget,
                            private juce::Timer,
