@@ -59,7 +59,7 @@ TEST (AboutPage, BackButtonHidesThePageAndShowsTheMainMenu)
     page.setVisible (true);
 
     page.getBackButton().triggerClick();
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! container.menuHidden.empty(); }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return !container.menuHidden.empty(); }));
 
     EXPECT_FALSE (page.isVisible());
     EXPECT_EQ (container.menuHidden, std::vector<bool> { false });

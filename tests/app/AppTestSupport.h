@@ -47,7 +47,7 @@ inline juce::StringArray answerWarningBoxes()
         seen.insert (0, title + ": " + box->getDescription().fromFirstOccurrenceOf (title + ". ", false, false));
         juce::Component::SafePointer<juce::Component> shown (box);
         box->triggerButtonClick ("OK");
-        if (! pumpUntil ([&] { return shown == nullptr || ! shown->isCurrentlyModal(); }))
+        if (!pumpUntil ([&] { return shown == nullptr || !shown->isCurrentlyModal(); }))
         {
             seen.add ("a box that OK does not close");
             break;

@@ -1,6 +1,6 @@
+#include "app/MainWindow.h"
 #include "app/AppTestSupport.h"
 #include "app/Application.h"
-#include "app/MainWindow.h"
 #include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
 #include "state/RecordClock.h"
@@ -169,12 +169,21 @@ TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
         record->recordInto().showLoadedBars (std::move (loaded));
     };
 
-    struct Case { int state; bool replayPending; bool refused; };
+    struct Case
+    {
+        int state;
+        bool replayPending;
+        bool refused;
+    };
     const Case cases[] = {
-        { RecordClock::countIn, false, true },  { RecordClock::recording, false, true },
-        { RecordClock::playback, false, true }, { RecordClock::lessonPlayback, false, true },
-        { RecordClock::idle, false, false },    { RecordClock::playbackFinished, false, false },
-        { RecordClock::idle, true, true },      { RecordClock::playbackFinished, true, true },
+        { RecordClock::countIn, false, true },
+        { RecordClock::recording, false, true },
+        { RecordClock::playback, false, true },
+        { RecordClock::lessonPlayback, false, true },
+        { RecordClock::idle, false, false },
+        { RecordClock::playbackFinished, false, false },
+        { RecordClock::idle, true, true },
+        { RecordClock::playbackFinished, true, true },
     };
     for (const auto& c : cases)
     {
@@ -186,11 +195,13 @@ TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
             ASSERT_TRUE (record->recordInto().hasPendingWork());
         }
         main->buttonClicked (&main->tabButton (MainWindow::recordPage));
-        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), ! c.refused) << "state " << c.state << ", replay " << c.replayPending;
-        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state << ", replay " << c.replayPending;
-        EXPECT_EQ (apptest::answerWarningBoxes().joinIntoString ("; "), juce::String (c.refused ? "Warning: Song in progress, do not close." : ""))
+        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), !c.refused)
             << "state " << c.state << ", replay " << c.replayPending;
-        ASSERT_TRUE (pumpUntil ([record] { return ! record->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
+        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state << ", replay " << c.replayPending;
+        EXPECT_EQ (
+            apptest::answerWarningBoxes().joinIntoString ("; "), juce::String (c.refused ? "Warning: Song in progress, do not close." : ""))
+            << "state " << c.state << ", replay " << c.replayPending;
+        ASSERT_TRUE (pumpUntil ([record] { return !record->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
     }
     recordClock.state = 0;
 

@@ -4,8 +4,8 @@
 #include "app/FakePageOwner.h"
 #include "app/MainWindow.h"
 #include "education/HandClock.h"
-#include "lessons/LessonScoring.h"
 #include "education/SongFixture.h"
+#include "lessons/LessonScoring.h"
 #include "pages/eduwindow.h"
 #include "support/PianoPorts.h"
 

@@ -1,6 +1,6 @@
-#include "record/OpeningSettings.h"
 #include "app/FakePageOwner.h"
 #include "pages/RecordWindow.h"
+#include "record/OpeningSettings.h"
 #include "support/LinkFixture.h"
 #include <map>
 
