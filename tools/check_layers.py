@@ -146,7 +146,7 @@ def self_test():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     plants = [
         ('engine includes a page', 'src/engine/record/Quantiser.cpp', '#include "pages/drumwindow.h"\n'),
-        ('engine includes a GUI module', 'src/engine/state/RecordClock.cpp', '#include <juce_gui_basics/juce_gui_basics.h>\n'),
+        ('engine includes a GUI module', 'src/engine/state/SharedState.cpp', '#include <juce_gui_basics/juce_gui_basics.h>\n'),
         ('engine area includes upwards', 'src/engine/state/PianoState.cpp', '#include "record/Quantiser.h"\n'),
         ('page includes another page', 'src/ui/pages/drumwindow.cpp', '#include "pages/eduwindow.h"\n'),
         ('widget includes a page', 'src/ui/widgets/tempowindow.cpp', '#include "pages/RecordWindow.h"\n'),
@@ -168,6 +168,9 @@ def self_test():
             failures.append('the unchanged tree already breaks a rule')
         for label, name, line in plants:
             path = os.path.join(copy, name)
+            if not os.path.isfile(path):
+                failures.append(f'cannot plant "{label}": {name} is gone')
+                continue
             with open(path, encoding='utf-8') as f:
                 kept = f.read()
             with open(path, 'w', encoding='utf-8') as f:

@@ -1,6 +1,7 @@
 #include "app/Settingwindow.h"
 
 #include "AppTestSupport.h"
+#include "FakePageOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 
 namespace
 {
-struct FakeContainer final : Settingwindow::Owner
-{
-    void setMainMenuHidden (bool hidden) override { calls.push_back (hidden); }
-    std::vector<bool> calls;
-};
-
 TEST (AboutPage, VersionLineAndPrivacyStatement)
 {
     const Settingwindow page;
@@ -58,16 +53,16 @@ TEST (AboutPage, LayoutFollowsThePageSize)
 
 TEST (AboutPage, BackButtonHidesThePageAndShowsTheMainMenu)
 {
-    FakeContainer container;
+    FakePageOwner container;
     Settingwindow page;
     page.owner = &container;
     page.setVisible (true);
 
     page.getBackButton().triggerClick();
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! container.calls.empty(); }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return !container.menuHidden.empty(); }));
 
     EXPECT_FALSE (page.isVisible());
-    EXPECT_EQ (container.calls, std::vector<bool> { false });
+    EXPECT_EQ (container.menuHidden, std::vector<bool> { false });
 }
 
 TEST (AboutPage, BackButtonWithoutAContainerOnlyHides)

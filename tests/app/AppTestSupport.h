@@ -35,6 +35,27 @@ bool pumpUntil (Condition condition, int timeoutMs = 30000)
     return condition();
 }
 
+// Answers every warning box showing with its OK button, as a player would,
+// and returns each as "title: text", the oldest first.
+inline juce::StringArray answerWarningBoxes()
+{
+    juce::StringArray seen;
+    while (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+    {
+        // The box describes itself as "title. text".
+        const auto title = box->getName();
+        seen.insert (0, title + ": " + box->getDescription().fromFirstOccurrenceOf (title + ". ", false, false));
+        juce::Component::SafePointer<juce::Component> shown (box);
+        box->triggerButtonClick ("OK");
+        if (!pumpUntil ([&] { return shown == nullptr || !shown->isCurrentlyModal(); }))
+        {
+            seen.add ("a box that OK does not close");
+            break;
+        }
+    }
+    return seen;
+}
+
 // Draws every font in the committed face, so that what is painted does not
 // depend on the fonts of the machine that runs the tests.
 struct EmbeddedFaceLookAndFeel final : juce::LookAndFeel_V4

@@ -1,6 +1,9 @@
 #include "state/SharedState.h"
-#include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/AppTestSupport.h"
+#include "app/Application.h"
+#include "pages/RecordWindow.h"
+#include "record/RecordingFile.h"
 #include "state/RecordClock.h"
 #include "support/PianoPorts.h"
 
@@ -33,11 +36,11 @@ protected:
         configure (*ports);
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
     }
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         recordClock.state = 0;
         resetSharedState();
@@ -56,7 +59,6 @@ protected:
     PianoPorts* ports = nullptr;
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
-    juce::StringArray warnings;
 };
 } // namespace
 
@@ -150,24 +152,57 @@ TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
     EXPECT_TRUE (disconnected());
 }
 
-TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheRecordClockIsBusy)
+TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
 {
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
     main->buttonClicked (&main->menuButton (MainWindow::voicePage));
     EXPECT_TRUE (main->getPage (MainWindow::voicePage)->isVisible());
     EXPECT_TRUE (main->tabButton (MainWindow::voicePage).getToggleState());
 
-    struct Case { int state; bool refused; };
-    for (const auto& c : { Case { 1, true }, Case { 2, true }, Case { 4, true }, Case { 132, true }, Case { 0, false }, Case { 5, false } })
+    // The record page's replay of a loaded file is pending work the clock does not show.
+    auto* record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
+    ASSERT_NE (record, nullptr);
+    const auto startReplay = [record]
     {
-        warnings.clear();
+        recordingfile::Recording loaded;
+        loaded.bars.resize (4);
+        loaded.barIndex = 4;
+        record->recordInto().showLoadedBars (std::move (loaded));
+    };
+
+    struct Case
+    {
+        int state;
+        bool replayPending;
+        bool refused;
+    };
+    const Case cases[] = {
+        { RecordClock::countIn, false, true },
+        { RecordClock::recording, false, true },
+        { RecordClock::playback, false, true },
+        { RecordClock::lessonPlayback, false, true },
+        { RecordClock::idle, false, false },
+        { RecordClock::playbackFinished, false, false },
+        { RecordClock::idle, true, true },
+        { RecordClock::playbackFinished, true, true },
+    };
+    for (const auto& c : cases)
+    {
         main->showPage (MainWindow::voicePage);
         recordClock.state = c.state;
+        if (c.replayPending)
+        {
+            startReplay();
+            ASSERT_TRUE (record->recordInto().hasPendingWork());
+        }
         main->buttonClicked (&main->tabButton (MainWindow::recordPage));
-        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), ! c.refused) << "state " << c.state;
-        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state;
-        EXPECT_EQ (warnings, c.refused ? juce::StringArray ("Warning: Song in progress, do not close.") : juce::StringArray())
-            << "state " << c.state;
+        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), !c.refused)
+            << "state " << c.state << ", replay " << c.replayPending;
+        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state << ", replay " << c.replayPending;
+        EXPECT_EQ (
+            apptest::answerWarningBoxes().joinIntoString ("; "), juce::String (c.refused ? "Warning: Song in progress, do not close." : ""))
+            << "state " << c.state << ", replay " << c.replayPending;
+        ASSERT_TRUE (pumpUntil ([record] { return !record->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
     }
     recordClock.state = 0;
 

@@ -1,10 +1,12 @@
 // The education page in the whole program, with the simulated piano.
 #include "state/SharedState.h"
+#include "app/AppTestSupport.h"
 #include "app/Application.h"
+#include "app/FakePageOwner.h"
 #include "app/MainWindow.h"
 #include "education/HandClock.h"
-#include "lessons/LessonScoring.h"
 #include "education/SongFixture.h"
+#include "lessons/LessonScoring.h"
 #include "pages/eduwindow.h"
 #include "support/PianoPorts.h"
 
@@ -54,7 +56,6 @@ protected:
         main = &window->content().pageContainer();
         page = dynamic_cast<eduwindow*> (main->getPage (MainWindow::educationPage));
         ASSERT_NE (page, nullptr);
-        page->showBox = [this] (const juce::String& message) { boxes.add (message); };
         ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << "the piano was not identified";
         main->menuButton (MainWindow::educationPage).triggerClick();
         ASSERT_TRUE (pumpUntil ([this] { return page->isShowing(); }));
@@ -63,6 +64,7 @@ protected:
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         recordClock.state = RecordClock::idle;
         recordClock.playbackOwner = 0;
@@ -130,7 +132,14 @@ protected:
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     eduwindow* page = nullptr;
-    juce::StringArray boxes;
+    // The warnings the page showed since the last look, each answered with OK.
+    static juce::StringArray boxes()
+    {
+        juce::StringArray texts;
+        for (auto& box : apptest::answerWarningBoxes())
+            texts.add (box.fromFirstOccurrenceOf ("Warning: ", false, false));
+        return texts;
+    }
     Bytes song;
 };
 
@@ -220,7 +229,7 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     page->lessonChooserPanel()->showOrHide (false);
     page->chooserClosed ("mainvoicechose");
     EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds) << "another chooser's name is not acted on";
-    EXPECT_TRUE (boxes.isEmpty());
+    EXPECT_TRUE (boxes().isEmpty());
 }
 
 TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
@@ -237,9 +246,9 @@ TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
     {
         click (page->playButton());
         click (page->stopButton());
-        EXPECT_EQ (boxes, (juce::StringArray { "Please slow down.", "Please slow down." }));
+        EXPECT_EQ (boxes(), (juce::StringArray { "Please slow down.", "Please slow down." }));
         EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
-        boxes.clear();
+        boxes();
         page->timerCallback();
     }
     EXPECT_EQ (page->loadCooldown, 0);
@@ -247,7 +256,7 @@ TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
     EXPECT_EQ (page->loadCooldown, 0);
     click (page->playButton());
     EXPECT_EQ (recordClock.state.load(), RecordClock::lessonPlayback);
-    EXPECT_TRUE (boxes.isEmpty());
+    EXPECT_TRUE (boxes().isEmpty());
     page->recorder().stopIfFinished();
 }
 
@@ -262,7 +271,7 @@ TEST_F (EducationPage, ARefusedLoadPutsTheChooserAndTheLabelBackOnTheLoadedLesso
     pick (2, 5);
     EXPECT_EQ (page->lessonLabel().getText(), "Demo 26");
     page->chooserClosed ("educhousewindow");
-    EXPECT_EQ (boxes, (juce::StringArray { "Please slow down." }));
+    EXPECT_EQ (boxes(), (juce::StringArray { "Please slow down." }));
     EXPECT_EQ (page->lessonIndex, 12);
     EXPECT_EQ (page->loadedLesson, 12);
     EXPECT_EQ (page->recorder().songIndex, 12);
@@ -275,12 +284,12 @@ TEST_F (EducationPage, TheStartUpLoadAlsoStartsThePause)
 {
     // A page of its own, as the container builds it.
     eduwindow fresh;
-    juce::StringArray seen;
-    fresh.showBox = [&] (const juce::String& message) { seen.add (message); };
+    FakePageOwner owner;
+    fresh.owner = &owner;
     EXPECT_EQ (fresh.loadCooldown, eduwindow::kCooldownSeconds);
     EXPECT_EQ (fresh.loadedLesson, 0);
     fresh.buttonClicked (&fresh.playButton());
-    EXPECT_EQ (seen, (juce::StringArray { "Please slow down." }));
+    EXPECT_EQ (owner.warnings, (juce::StringArray { "Please slow down." }));
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     EXPECT_FALSE (fresh.notConnectedOverlay().isVisible());
     EXPECT_TRUE (fresh.leftHandButton().getToggleState());
@@ -298,18 +307,18 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
     for (const auto& c : cases)
     {
         recordClock.state = c.state;
-        boxes.clear();
+        boxes();
         click (page->lessonButton());
         click (page->homeButton());
         if (c.busy)
         {
-            EXPECT_EQ (boxes, (juce::StringArray { "Song playback in progress.", "Song in progress, do not close." })) << c.state;
+            EXPECT_EQ (boxes(), (juce::StringArray { "Song playback in progress.", "Song in progress, do not close." })) << c.state;
             EXPECT_TRUE (page->isVisible());
             EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
         }
         else
         {
-            EXPECT_TRUE (boxes.isEmpty()) << c.state;
+            EXPECT_TRUE (boxes().isEmpty()) << c.state;
             EXPECT_FALSE (page->isVisible());
             EXPECT_TRUE (main->globalButton().isVisible()) << "the main menu is back";
             EXPECT_TRUE (page->lessonChooserPanel()->isPanelShowing());
@@ -329,7 +338,7 @@ TEST_F (EducationPage, TheOverlayCoversThePageOnceThePianoIsLost)
         juce::Rectangle<int> (0, juce::roundToInt (0.0959 * h), 1080, juce::roundToInt (0.9041 * h)))
         << "below the title strip";
     page->buttonClicked (&page->notConnectedOverlay());
-    EXPECT_EQ (boxes, (juce::StringArray { "Please connect the Piano." }));
+    EXPECT_EQ (boxes(), (juce::StringArray { "Please connect the Piano." }));
     main->onPianoIdentified();
     EXPECT_FALSE (page->notConnectedOverlay().isVisible());
 }

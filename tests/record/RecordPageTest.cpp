@@ -1,6 +1,7 @@
 #include "state/SharedState.h"
-#include "record/OpeningSettings.h"
+#include "app/FakePageOwner.h"
 #include "pages/RecordWindow.h"
+#include "record/OpeningSettings.h"
 #include "support/LinkFixture.h"
 #include <map>
 
@@ -16,7 +17,6 @@ protected:
         page->setMidiLink (link.get());
         page->owner = &owner;
         link->recordPage = page.get();
-        page->showWarning = [this] (const juce::String& m) { boxes.add (m); };
         page->chooseFile = [this] (bool forSaving, std::function<void (const juce::File&)> chosen)
         {
             choseForSaving = forSaving;
@@ -47,13 +47,9 @@ protected:
         recordClock.msClock = 10;
     }
 
-    struct Owner final : RecordWindow::Owner
-    {
-        void setMainMenuHidden (bool hidden) override { menuHidden = hidden; }
-        bool menuHidden = true;
-    } owner;
+    FakePageOwner owner;
     std::unique_ptr<RecordWindow> page;
-    juce::StringArray boxes;
+    juce::StringArray& boxes = owner.warnings;
     bool choseForSaving = false;
     std::function<void (const juce::File&)> pendingChoice;
 };
@@ -105,7 +101,7 @@ TEST_F (RecordPage, RecordOpensWithTheSettingsAndShowsTheFirstBeat)
 
     click ("home");
     EXPECT_FALSE (page->isVisible());
-    EXPECT_FALSE (owner.menuHidden);
+    EXPECT_EQ (owner.menuHidden, std::vector<bool> { false });
 }
 
 TEST_F (RecordPage, EveryButtonTakesItsOwnClicks)
@@ -148,7 +144,7 @@ TEST_F (RecordPage, BusyRulesAndTheirBoxes)
     loaded.barIndex = 2;
     page->recordInto().showLoadedBars (std::move (loaded));
     ASSERT_TRUE (page->recordInto().hasPendingWork());
-    EXPECT_EQ (recordPageWorkPending.load(), 1) << "the page container sees it too";
+    EXPECT_TRUE (page->isBusy()) << "what the page container asks";
     for (auto& c : whileRecording)
     {
         boxes.clear();
@@ -157,7 +153,7 @@ TEST_F (RecordPage, BusyRulesAndTheirBoxes)
     }
     for (int i = 0; i < 100 && page->recordInto().hasPendingWork(); ++i)
         page->recordInto().timerCallback();
-    EXPECT_EQ (recordPageWorkPending.load(), 0);
+    EXPECT_FALSE (page->isBusy());
 
     boxes.clear();
     click ("overlay");

@@ -32,7 +32,6 @@ protected:
         page = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isShowing());
-        page->showWarning = [this] (const juce::String& m) { boxes.add (m); };
         // A quick meter: 2/4 at 240 BPM, a 500 ms count-in.
         page->tempoPanelChanged ("tempowindowname2", 1, 240);
         page->tempoPanelChanged ("tempowindowname2", 0, 1);
@@ -40,6 +39,7 @@ protected:
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         resetSharedState();
     }
@@ -62,7 +62,6 @@ protected:
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     RecordWindow* page = nullptr;
-    juce::StringArray boxes;
 };
 } // namespace
 
@@ -116,15 +115,13 @@ TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
 
 TEST_F (RecordPageWindow, TabsWaitForAReplayToFinish)
 {
-    juce::StringArray warnings;
-    main->showWarning = [&] (const juce::String&, const juce::String& m) { warnings.add (m); };
     recordingfile::Recording loaded;
     loaded.bars.resize (4);
     loaded.barIndex = 4;
     page->recordInto().showLoadedBars (std::move (loaded));
     main->buttonClicked (&main->tabButton (MainWindow::voicePage));
     EXPECT_TRUE (page->isVisible());
-    EXPECT_EQ (warnings, juce::StringArray ("Song in progress, do not close."));
+    EXPECT_EQ (apptest::answerWarningBoxes(), juce::StringArray ("Warning: Song in progress, do not close."));
     ASSERT_TRUE (pumpUntil ([this] { return ! page->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
     main->buttonClicked (&main->tabButton (MainWindow::voicePage));
     EXPECT_FALSE (page->isVisible());

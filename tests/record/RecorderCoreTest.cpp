@@ -136,8 +136,6 @@ TEST_F (RecorderCoreAlone, RecordsOnTheClockItIsGivenAndFramesTheTakeForThePiano
 
 TEST_F (RecorderCoreAlone, PlaysTheTakeBackThroughItsSender)
 {
-    std::atomic<int32_t> pending { 0 };
-    core.setPendingFlag (&pending);
     core.captureMessage (6, 0xB3, 7, 100); // an opening setting
     recordHeld();
     at (0, 10);
@@ -149,12 +147,12 @@ TEST_F (RecorderCoreAlone, PlaysTheTakeBackThroughItsSender)
 
     core.prepareEventPlayback();
     EXPECT_TRUE (page.playOn);
-    EXPECT_EQ (pending.load(), 1);
+    EXPECT_TRUE (core.hasPendingWork());
     EXPECT_EQ (core.timerPeriod(), 10);
     core.tick();
     EXPECT_EQ (piano.take(), (std::vector<std::string> { "B3 07 64" })) << "the opening, before the clock runs";
     core.tick(); // the first note-on: the clock thread plays from time 0
-    EXPECT_EQ (pending.load(), 0);
+    EXPECT_FALSE (core.hasPendingWork());
     EXPECT_EQ (clock.state.load(), RecordClock::playback);
     EXPECT_EQ (clock.playbackOwner.load(), core.recorderId());
 

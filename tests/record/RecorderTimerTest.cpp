@@ -70,8 +70,6 @@ TEST_F (RecorderTest, StopJustAfterABarLineFinishesBothBars)
 
 TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
 {
-    std::atomic<int32_t> pending { 0 };
-    recorder->setPendingFlag (&pending);
     recorder->captureMessage (6, 0xB3, 7, 100);
     recorder->captureMessage (24, 0xB3, 10, 64);
     startHeld();
@@ -85,7 +83,7 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     recorder->prepareEventPlayback();
     EXPECT_TRUE (page.playOn);
     EXPECT_EQ (recorder->timerPeriod(), 10);
-    EXPECT_EQ (pending.load(), 1);
+    EXPECT_TRUE (recorder->hasPendingWork());
 
     // Busy while the pre-send is armed: RECORD and PLAY are ignored.
     recorder->startRecording();
@@ -97,7 +95,7 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     recorder->tick();
     EXPECT_EQ (sent(), (std::vector<std::string> { "B3 0A 40" }));
     recorder->tick(); // the first note-on: the playback starts
-    EXPECT_EQ (pending.load(), 0);
+    EXPECT_FALSE (recorder->hasPendingWork());
     // No timer runs the core: the end waits for the next tick.
     ASSERT_TRUE (waitFor ([] { return recordClock.state.load() == RecordClock::playbackFinished; }));
     EXPECT_EQ (recordClock.nextEventIndex.load(), 4) << "the whole list was played";

@@ -76,17 +76,16 @@ protected:
         ports = p.get();
         window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
         main = &window->content().pageContainer();
-        main->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
         ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; }, 30000)) << "the piano was not identified";
         main->showPage (MainWindow::recordPage);
         record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
         ASSERT_NE (record, nullptr);
-        record->showWarning = [this] (const juce::String& message) { warnings.add (message); };
         record->tempoPanelChanged ("tempowindowname2", 1, kTempo);
     }
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         recordClock.state = 0;
         resetSharedState();
@@ -142,7 +141,6 @@ protected:
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     RecordWindow* record = nullptr;
-    juce::StringArray warnings;
 };
 } // namespace
 
@@ -155,6 +153,7 @@ TEST_F (ScoreOnTheRecordPage, ALoadedRecordingIsDrawnBarByBar)
 
     ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }, 30000));
     file.deleteFile();
+    const auto warnings = apptest::answerWarningBoxes();
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("; ");
     EXPECT_FALSE (content().getModel().checkpoints().empty()) << "the replay ends by collecting the cursor's checkpoints";
     EXPECT_EQ (record->recordInto().scoreComponent().getViewport().getViewPositionX(), 0) << "and returns to the start";

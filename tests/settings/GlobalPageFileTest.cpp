@@ -93,7 +93,7 @@ TEST_F (GlobalPage, AFileFromAnotherPianoOrTooShortIsAFileErrorAndChangesNothing
     {
         warnings.clear();
         page->loadSettingsFrom (f);
-        EXPECT_EQ (warnings, juce::StringArray ("Warning: File error")) << f.getFileName();
+        EXPECT_EQ (warnings, juce::StringArray ("File error")) << f.getFileName();
         EXPECT_EQ (std::memcmp (&pianoParameters, &before, sizeof (before)), 0) << f.getFileName();
         EXPECT_EQ (velocityCurveBanks.presets, curves);
         EXPECT_TRUE (pages.take().empty());
@@ -118,12 +118,12 @@ TEST_F (GlobalPage, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
     const auto folder = t.dir.getChildFile ("folder.corvasksave");
     folder.getChildFile ("inside").create();
     page->saveSettingsTo (folder);
-    EXPECT_EQ (warnings, juce::StringArray ("Warning: File error"));
+    EXPECT_EQ (warnings, juce::StringArray ("File error"));
     EXPECT_TRUE (folder.getChildFile ("inside").existsAsFile());
 
     warnings.clear();
     page->saveSettingsTo (t.dir.getChildFile ("no such folder").getChildFile ("x.corvasksave"));
-    EXPECT_EQ (warnings, juce::StringArray ("Warning: File error"));
+    EXPECT_EQ (warnings, juce::StringArray ("File error"));
 
     if (geteuid() != 0) // permissions do not stop root
     {
@@ -131,7 +131,7 @@ TEST_F (GlobalPage, ASaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
         chmod (t.dir.getFullPathName().toRawUTF8(), 0555);
         pianoParameters.volumeMain = 3;
         page->saveSettingsTo (file);
-        EXPECT_EQ (warnings, juce::StringArray ("Warning: File error"));
+        EXPECT_EQ (warnings, juce::StringArray ("File error"));
         EXPECT_EQ (contentsOf (file), old);
     }
     EXPECT_EQ (contentsOf (file), old);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppTestSupport.h"
+#include "app/FakePageOwner.h"
 #include "state/VelocityCurveBanks.h"
 #include "pages/globalwindow.h"
 #include "support/LinkFixture.h"
@@ -18,7 +19,7 @@ protected:
         page->link = link.get();
         page->voicePage = &pages;
         link->globalPage = page.get();
-        page->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
+        page->owner = &owner;
         page->askYesNo = [this] (int id, const juce::String& question) { questions.add (juce::String (id) + ": " + question); };
         sent();
     }
@@ -38,5 +39,7 @@ protected:
     static std::string frame (const std::string& body) { return toHex (hex ("F0 MFR 32 " + body + " F7")); }
 
     std::unique_ptr<globalwindow> page;
-    juce::StringArray warnings, questions;
+    FakePageOwner owner;
+    juce::StringArray& warnings = owner.warnings;
+    juce::StringArray questions;
 };

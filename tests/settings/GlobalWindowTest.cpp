@@ -44,12 +44,12 @@ protected:
         main->buttonClicked (&main->globalButton());
         page = dynamic_cast<globalwindow*> (main->getPage (MainWindow::globalPage));
         ASSERT_NE (page, nullptr);
-        page->showWarning = [this] (const juce::String&, const juce::String& m) { warnings.add (m); };
         ports->piano.clearReceived();
     }
 
     void TearDown() override
     {
+        apptest::answerWarningBoxes(); // none stays up for the next test
         window.reset();
         resetSharedState();
     }
@@ -60,7 +60,6 @@ protected:
     std::unique_ptr<NewProjectApplication::MainWindow> window;
     MainWindow* main = nullptr;
     globalwindow* page = nullptr;
-    juce::StringArray warnings;
 };
 } // namespace
 
@@ -180,7 +179,7 @@ TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
     auto dir = juce::File::createTempFile ("sync");
     dir.createDirectory();
     const auto file = savedSettings (*page, dir);
-    ASSERT_TRUE (warnings.isEmpty());
+    ASSERT_TRUE (apptest::answerWarningBoxes().isEmpty());
     page->loadSettingsFrom (file);
     EXPECT_EQ (page->loadingLabel().getText(), "LOADING...");
     EXPECT_TRUE (page->overlay().isVisible());

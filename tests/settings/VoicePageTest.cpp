@@ -1,3 +1,4 @@
+#include "app/FakePageOwner.h"
 #include "pages/Voicewindow.h"
 #include "support/LinkFixture.h"
 
@@ -18,7 +19,7 @@ protected:
         page = std::make_unique<Voicewindow>();
         link->voicePage = page.get();
         page->setMidiLink (link.get());
-        page->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
+        page->owner = &owner;
         // The piano's mode byte as a connected piano has reported it.
         fromPiano (hex ("F0 MFR 32 02 00 00 F7"));
         sent();
@@ -40,7 +41,8 @@ protected:
     juce::Slider& control (Kind k, Part p) { return page->partSlider (k, p); }
 
     std::unique_ptr<Voicewindow> page;
-    juce::StringArray warnings;
+    FakePageOwner owner;
+    const juce::StringArray& warnings = owner.warnings;
 };
 } // namespace
 
@@ -262,7 +264,7 @@ TEST_F (VoicePage, TwinModeFixesThePointAndRefusesSplitAndLayerActions)
     page->buttonClicked (&page->voiceButton (splitPart));
     page->buttonClicked (&page->voiceButton (layerPart));
     EXPECT_EQ (warnings.size(), 3);
-    EXPECT_EQ (warnings[0], "Warning: Not possible when using Twin mode.");
+    EXPECT_EQ (warnings[0], "Not possible when using Twin mode.");
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (pianoParameters.panSplit, before);
     EXPECT_EQ (control (Kind::pan, splitPart).getValue(), 20.0);
@@ -296,7 +298,7 @@ TEST_F (VoicePage, WhatThePageContainerSetsShows)
     page->setNoPianoCoverVisible (true);
     EXPECT_TRUE (page->getNotConnectedOverlay().isVisible());
     page->buttonClicked (&page->getNotConnectedOverlay());
-    EXPECT_EQ (warnings, juce::StringArray ("Warning: Please connect Piano."));
+    EXPECT_EQ (warnings, juce::StringArray ("Please connect Piano."));
     page->setNoPianoCoverVisible (false);
     EXPECT_FALSE (page->getNotConnectedOverlay().isVisible());
 
@@ -485,11 +487,9 @@ TEST_F (VoicePage, DraggingAPointSliderShowsThePointAndClearsTheLitKeyAfter)
 
 TEST_F (VoicePage, HomeHidesThePageAndShowsTheMainMenu)
 {
-    int menuShown = 0;
-    page->showMainMenu = [&] { ++menuShown; };
     page->setVisible (true);
     page->buttonClicked (&page->getHomeButton());
     EXPECT_FALSE (page->isVisible());
-    EXPECT_EQ (menuShown, 1);
+    EXPECT_EQ (owner.menuHidden, std::vector<bool> { false });
     EXPECT_TRUE (sent().empty());
 }

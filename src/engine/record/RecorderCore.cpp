@@ -397,7 +397,6 @@ void RecorderCore::showLoadedBars (recordingfile::Recording&& loaded)
 
 void RecorderCore::updatePeriod()
 {
-    publishPending();
     const auto state = clock.state.load();
     const bool ownPlayback = clock.playbackOwner.load() == id
         && (state == RecordClock::playback || state == RecordClock::lessonPlayback || state == RecordClock::playbackFinished);
@@ -406,12 +405,6 @@ void RecorderCore::updatePeriod()
         period = kRecordPeriodMs;
     else if (hasPendingWork() || ownPlayback)
         period = kIdlePeriodMs;
-}
-
-void RecorderCore::publishPending()
-{
-    if (pendingFlag != nullptr)
-        pendingFlag->store (hasPendingWork() ? 1 : 0);
 }
 
 void RecorderCore::tick()

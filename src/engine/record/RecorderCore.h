@@ -47,8 +47,6 @@ public:
     void setPage (RecorderPage* p) { page = p; }
     // Not owned.
     void setScore (ScoreSink& sink) { score = &sink; }
-    // Where this recorder publishes its pending work (pre-send, replay).
-    void setPendingFlag (std::atomic<int32_t>* flag) { pendingFlag = flag; }
     void setTempo (int bpm);
     void setBeatsPerBar (int beats);
     const BarInfo& barInfo() const { return info; }
@@ -121,7 +119,6 @@ private:
     void finishBars (int upTo);
     void showBarInProgress();
     void updatePeriod(); // sets timerPeriod() and publishes the pending work
-    void publishPending();
     void presendStep();
     void replayStep();
     ScoreBar& ensureBar (int bar); // any thread, under the capture lock
@@ -134,7 +131,6 @@ private:
     PianoSender* sender = nullptr;
     RecorderPage* page = nullptr;
     ScoreSink* score;
-    std::atomic<int32_t>* pendingFlag = nullptr;
     int period = 0;
 
     mutable std::mutex captureLock;

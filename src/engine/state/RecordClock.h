@@ -79,7 +79,3 @@ struct RecordClickFlags
 extern RecordClock recordClock;
 extern RecordClickFlags recordClickFlags;
 extern std::atomic<int32_t> recordMetronomeOn;
-// Non-zero while the record page has work the clock state does not show (a
-// pre-send of the opening settings, a replay of a loaded file): busy like the
-// busy states for page changes.
-extern std::atomic<int32_t> recordPageWorkPending;

@@ -11,7 +11,6 @@ std::array<int32_t, 256> curveTable {};
 RecordClock recordClock;
 RecordClickFlags recordClickFlags;
 std::atomic<int32_t> recordMetronomeOn { 1 };
-std::atomic<int32_t> recordPageWorkPending { 0 };
 
 std::atomic<uint8_t> samplerSoundIndex { 0 };
 rhythm::DrumNoteSlots DrumNoteTable;
@@ -33,7 +32,6 @@ void resetSharedState()
     recordClock = RecordClock {};
     recordClickFlags = RecordClickFlags {};
     recordMetronomeOn = 1;
-    recordPageWorkPending = 0;
 
     samplerSoundIndex = 0;
     DrumNoteTable.clear();

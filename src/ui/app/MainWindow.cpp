@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "EmbeddedResources.h"
-#include "state/RecordClock.h"
 
 namespace
 {
@@ -137,7 +136,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     educationWindow.owner = this;
     rhythmWindow.owner = this;
     recordWindow.owner = this;
-    voiceWindow.showMainMenu = [this] { setMainMenuHidden (false); };
+    voiceWindow.owner = this;
     globalWindow.owner = this;
     globalWindow.link = midiInOut.get();
     globalWindow.voicePage = &voiceWindow;
@@ -162,8 +161,6 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     rhythmWindow.setSynth (audioSynth.get());
     recordWindow.setSynth (audioSynth.get());
 
-    showWarning = [this] (const juce::String& title, const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
     listAudioOutputs = [this]
     {
         juce::StringArray names;
@@ -286,6 +283,18 @@ void MainWindow::setMainMenuHidden (bool hidden)
     aboutBtn.setVisible (! hidden);
 }
 
+void MainWindow::showWarning (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", this);
+}
+
+bool MainWindow::isBusy() const
+{
+    // Every page runs on the one record clock, so the record page's answer
+    // (a busy clock, or its own pre-send or replay) holds for all of them.
+    return recordWindow.isBusy();
+}
+
 void MainWindow::showPage (int page)
 {
     if (page != rhythmPage)
@@ -311,12 +320,9 @@ void MainWindow::buttonClicked (juce::Button* b)
         }
         if (b == tabButtons[p].get())
         {
-            const auto state = recordClock.state.load();
-            if (state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-                || state == RecordClock::lessonPlayback || recordPageWorkPending.load() != 0)
+            if (isBusy())
             {
-                if (showWarning)
-                    showWarning (data.textWarning, data.textSongInProgress);
+                showWarning (data.textSongInProgress);
                 return;
             }
             showPage (p);
@@ -367,8 +373,8 @@ void MainWindow::chooseAudioOutput (const juce::StringArray& names)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
-    rhythmWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
-    recordWindow.tempoPanel().reinitialiseOutput (chosenAudioOutput);
+    rhythmWindow.reinitialiseOutput (chosenAudioOutput);
+    recordWindow.reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 #include "app/Settingwindow.h"
-#include "app/StandInPages.h"
 #include "app/USBchosewindow.h"
 #include "pages/eduwindow.h"
 #include "link/LinkTargets.h"
@@ -30,10 +30,7 @@ int findPianoAudioOutput (const juce::StringArray& outputNames, const juce::Stri
 // the piano. Message thread.
 class MainWindow final : public juce::Component,
                          public LinkOwner,
-                         public StandInPage::Owner,
-                         public RecordWindow::Owner,
-                         public globalwindow::Owner,
-                         public Settingwindow::Owner,
+                         public PageOwner,
                          public USBchosewindow::Owner,
                          private juce::Timer,
                          private juce::Button::Listener
@@ -46,6 +43,8 @@ public:
 
     void showPage (int page);
     void setMainMenuHidden (bool hidden) override;
+    void showWarning (const juce::String& message) override;
+    bool isBusy() const override;
     void showDisconnected() override;
     void onPianoIdentified() override;
     void disableAfterLoss() override { setEnabled (false); }
@@ -57,8 +56,6 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
 
-    // Where warnings go (an asynchronous box); tests replace it.
-    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
     // The audio output names to follow; by default the output device manager's.
     std::function<juce::StringArray()> listAudioOutputs;
     // The output the drum and metronome sound was last moved to.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,14 +11,6 @@ class Settingwindow final : public juce::Component,
                             private juce::Button::Listener
 {
 public:
-    // What the page needs of the page container that holds it.
-    struct Owner
-    {
-        virtual ~Owner() = default;
-        // false shows the main menu again
-        virtual void setMainMenuHidden (bool hidden) = 0;
-    };
-
     static const juce::String privacyAddress;
 
     Settingwindow();
@@ -33,7 +26,7 @@ public:
     const juce::Label& getPrivacyLabel() const noexcept { return privacyLabel; }
     juce::Button& getBackButton() noexcept { return backButton; }
 
-    Owner* owner = nullptr; // not owned
+    PageOwner* owner = nullptr; // the page container; not owned
 
     void paint (juce::Graphics&) override;
     void resized() override;

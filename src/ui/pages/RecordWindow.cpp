@@ -55,7 +55,6 @@ RecordWindow::RecordWindow()
 
     recorder.setName ("recordwindow");
     recorder.setPage (this);
-    recorder.setPendingFlag (&recordPageWorkPending);
     // The recorder's area reaches up under the transport buttons: only its
     // score takes clicks, and it lies below the buttons.
     recorder.setInterceptsMouseClicks (false, true);
@@ -68,8 +67,6 @@ RecordWindow::RecordWindow()
     background = juce::Drawable::createFromImageData (EmbeddedResources::record_background_jpg,
                                                       (size_t) EmbeddedResources::record_background_jpgSize);
 
-    showWarning = [this] (const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", this); };
     chooseFile = [this] (bool forSaving, std::function<void (const juce::File&)> chosen)
     {
         chooser = std::make_unique<juce::FileChooser> (forSaving ? data.textSelectFileToSave : data.textSelectFileToOpen,
@@ -88,8 +85,7 @@ RecordWindow::RecordWindow()
     tempoPanelComponent.setSize (1080, 730);
     tempoPanelComponent.setMode (tempowindow::recordMode);
     tempoPanelComponent.recordOwner = this;
-    tempoPanelComponent.tempoSlider().setValue (120, juce::dontSendNotification);
-    tempoPanelComponent.volumeSlider().setValue (127, juce::dontSendNotification);
+    tempoPanelComponent.showSliders (120, 127);
 
     setSize (1080, 730);
     startTimer (20000);
@@ -106,8 +102,7 @@ void RecordWindow::stopThreads()
 {
     stopTimer();
     recorder.stopThreads();
-    tempoPanelComponent.stopTimer();
-    tempoPanelComponent.metronome().stopThread (1000);
+    tempoPanelComponent.stopThreads();
 }
 
 void RecordWindow::setMidiLink (MidiInOut* l)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 #include "link/LinkTargets.h"
 #include "scoreview/Record_Into_Score.h"
 #include "widgets/clickshowcpt.h"
@@ -25,16 +26,10 @@ class RecordWindow final : public juce::Component,
                            private juce::Button::Listener
 {
 public:
-    struct Owner
-    {
-        virtual ~Owner() = default;
-        virtual void setMainMenuHidden (bool hidden) = 0;
-    };
-
     RecordWindow();
     ~RecordWindow() override;
 
-    Owner* owner = nullptr; // the page container; not owned
+    PageOwner* owner = nullptr; // the page container; not owned
 
     // ---- what the page container and the link call
     void setMidiLink (MidiInOut* link); // null leaves the recorder's link as it was
@@ -50,14 +45,15 @@ public:
     // The sampler the tempo panel plays the record clock's clicks on.
     void setSynth (AudioSynthesiserDemo_new* synth) { tempoPanelComponent.setSynth (synth); }
     tempowindow& tempoPanel() { return tempoPanelComponent; }
+    // The audio output the container moved the sampler to.
+    void reinitialiseOutput (const juce::String& deviceName) { tempoPanelComponent.reinitialiseOutput (deviceName); }
     juce::SidePanel* tempoSidePanel() { return sidePanel.get(); }
 
     void recordInitialSettings();
     // Count-in, recording, playback, lesson, pre-send or replay.
     bool isBusy() const { return recorder.isBusy(); }
 
-    // Where boxes and file choices go; tests replace them.
-    std::function<void (const juce::String& message)> showWarning;
+    // Where file choices go; tests replace it.
     std::function<void (bool forSaving, std::function<void (const juce::File&)> chosen)> chooseFile;
 
     // For tests.
@@ -79,6 +75,11 @@ public:
 
 private:
     void buttonClicked (juce::Button*) override;
+    void showWarning (const juce::String& message)
+    {
+        if (owner != nullptr)
+            owner->showWarning (message);
+    }
     void save();
     void load();
     void rebuildTempoSidePanel();

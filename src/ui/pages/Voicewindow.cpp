@@ -193,9 +193,6 @@ Voicewindow::Voicewindow()
         voiceLabels[(size_t) p].setText (c.itemNames[0], juce::dontSendNotification);
     }
 
-    showWarning = [this] (const juce::String& title, const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
-
     setSize (1080, 730);
     keyboard.setEnabled (false);
 }
@@ -409,8 +406,8 @@ bool Voicewindow::blockedByTwinMode()
 {
     if (!twinOn)
         return false;
-    if (showWarning)
-        showWarning (data.textWarning, data.textNotInTwinMode);
+    if (owner != nullptr)
+        owner->showWarning (data.textNotInTwinMode);
     return true;
 }
 
@@ -503,14 +500,14 @@ void Voicewindow::buttonClicked (juce::Button* b)
     else if (b == &homeButton)
     {
         setVisible (false);
-        if (showMainMenu)
-            showMainMenu();
+        if (owner != nullptr)
+            owner->setMainMenuHidden (false);
     }
     else if (b == &notConnectedOverlay)
     {
         // The page's own words, not the text table's "Please connect the Piano."
-        if (showWarning)
-            showWarning (data.textWarning, "Please connect Piano.");
+        if (owner != nullptr)
+            owner->showWarning ("Please connect Piano.");
     }
     // MAIN is always on: a click does nothing.
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 #include "link/LinkTargets.h"
 #include "settings/VoicePageLogic.h"
 #include "widgets/voicechosewindow.h"
@@ -18,8 +19,9 @@ class MidiInOut;
 // mode, each part's volume, octave, pan, tuning, reverb and chorus level, and
 // the split point. The player's changes are stored in PianoParameterBlock and
 // sent at once; the piano's reports and loaded settings move the controls
-// without sending anything back. Message thread, or under the message-manager
-// lock for the link's calls.
+// without sending anything back. Message thread: the link calls it from its
+// AsyncUpdater with the piano's reports, or inside a page's own call to the
+// link (a mode change); no lock is held.
 class Voicewindow final : public juce::Component,
                           public VoicePageTarget,
                           public voicechosewindow::VoiceOwner,
@@ -33,9 +35,7 @@ public:
 
     // Set by the page container after construction; may stay null (sends skipped).
     void setMidiLink (MidiInOut* link) { midiLink = link; }
-    std::function<void()> showMainMenu; // the home button, after the page hides
-    // Where warnings go (an asynchronous box); tests replace it.
-    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    PageOwner* owner = nullptr; // the page container; not owned
 
     // ---- what the link and the settings file call
     void updateParameter (int id, int value) override;

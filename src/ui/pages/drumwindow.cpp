@@ -161,7 +161,7 @@ void drumwindow::setSink (rhythm::DrumSink* s)
 void drumwindow::stopThreads()
 {
     rhythmThread->stopThread (1000);
-    panel->metronome().stopThread (1000);
+    panel->stopThreads();
 }
 
 void drumwindow::stopTheRhythm()
@@ -311,8 +311,7 @@ void drumwindow::selectStyle (int style)
     pageTempo = rhythmThread->engine.getStyleTempo();
     rhythmThread->setTempo (pageTempo);
     tempoCtl->setValue (pageTempo);
-    panel->metronome().setTempo (pageTempo);
-    pianoParameters.tempo = pageTempo;
+    panel->setTempo (pageTempo);
     if (wasPlaying)
         startTheRhythm();
     else
@@ -343,7 +342,7 @@ void drumwindow::sliderValueChanged (juce::Slider* s)
     if (s != &volume)
         return;
     rhythmVolume = (float) volume.getValue() / 100.0f;
-    panel->volume = (uint8_t) (rhythmVolume * 127.0f);
+    panel->setVolume ((uint8_t) (rhythmVolume * 127.0f));
 }
 
 void drumwindow::blinkMetronomeButton (int)

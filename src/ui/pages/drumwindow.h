@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
-#include "app/StandInPages.h"
+#include "base/PageOwner.h"
 #include "widgets/SynthSink.h"
 #include "rhythm/TapTempo.h"
 #include "widgets/TempoPanelOwner.h"
@@ -32,7 +32,7 @@ public:
     drumwindow();
     ~drumwindow() override;
 
-    StandInPage::Owner* owner = nullptr; // the page container
+    PageOwner* owner = nullptr; // the page container; not owned
 
     void setSynth (AudioSynthesiserDemo_new* synth);
     // For tests: hits and clicks go here instead of the sampler.
@@ -56,6 +56,8 @@ public:
     float getRhythmVolume() const noexcept { return rhythmVolume; }
     TimeRunforDrum& rhythm() noexcept { return *rhythmThread; }
     tempowindow& tempoPanel() noexcept { return *panel; }
+    // The audio output the container moved the sampler to.
+    void reinitialiseOutput (const juce::String& deviceName) { panel->reinitialiseOutput (deviceName); }
     tempojiajianzhuanyong& tempoControl() noexcept { return *tempoCtl; }
     juce::SidePanel* tempoSidePanel() noexcept { return sidePanel.get(); }
 

@@ -24,12 +24,6 @@ juce::Rectangle<int> area (int w, int h, double x, double y, double width, doubl
     return { juce::roundToInt (x * w), juce::roundToInt (y * h), juce::roundToInt (width * w), juce::roundToInt (height * h) };
 }
 
-bool isBusy (int32_t state)
-{
-    return state == RecordClock::countIn || state == RecordClock::recording || state == RecordClock::playback
-        || state == RecordClock::lessonPlayback;
-}
-
 bool isPlaying (int32_t state)
 {
     return state == RecordClock::playback || state == RecordClock::lessonPlayback;
@@ -113,9 +107,6 @@ eduwindow::eduwindow()
 
     background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
 
-    showBox = [this] (const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", this); };
-
     setSize (1080, 730);
 
     const auto state = recordClock.state.load();
@@ -157,8 +148,8 @@ void eduwindow::setNoPianoCoverVisible (bool shown)
 
 void eduwindow::box (const juce::String& message)
 {
-    if (showBox)
-        showBox (message);
+    if (owner != nullptr)
+        owner->showWarning (message);
 }
 
 //==============================================================================
@@ -259,7 +250,7 @@ void eduwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &homeBtn)
     {
-        if (isBusy (state))
+        if (RecordClock::isBusyState (state))
         {
             box (data.textSongInProgress);
             return;
@@ -272,7 +263,7 @@ void eduwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &lessonBtn)
     {
-        if (isBusy (state))
+        if (RecordClock::isBusyState (state))
         {
             box (data.textSongPlaybackInProgress);
             return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
-#include "app/StandInPages.h"
+#include "base/PageOwner.h"
 #include "lessons/LessonCatalogue.h"
 #include "link/LinkTargets.h"
 #include "scoreview/Record_Into_Score.h"
@@ -35,7 +35,7 @@ public:
     static constexpr const char* kChooserName = "educhousewindow";
 
     // ---- the page container
-    StandInPage::Owner* owner = nullptr; // not owned; set once the container is built
+    PageOwner* owner = nullptr; // not owned; set once the container is built
     void setMidiLink (MidiInOut* link);
     void setNoPianoCoverVisible (bool shown);
     void stopThreads();
@@ -56,9 +56,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
-
-    // Where the warning boxes go (an asynchronous box); tests replace it.
-    std::function<void (const juce::String& message)> showBox;
 
     // ---- state, read by tests
     uint8_t handSelection = 3; // bit 0 left hand sounds, bit 1 right hand

@@ -174,8 +174,6 @@ globalwindow::globalwindow()
     addAndMakeVisible (loadingOverlay);
     background = PICTURE (background_jpg);
 
-    showWarning = [this] (const juce::String& title, const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this); };
     askYesNo = [this] (int dialogId, const juce::String& question)
     {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, data.textWarning, question, "Yes", "No", this,
@@ -632,8 +630,8 @@ void globalwindow::saveSettingsTo (const juce::File& file)
 {
     const auto bytes
         = PianoSettingsFile::encode (pianoParameters, velocityCurveBanks.userCurve (pianoParameters.curveCount), pianoCatalogue.modelName);
-    if (!PianoSettingsFile::save (file, bytes) && showWarning)
-        showWarning (data.textWarning, data.textFileError);
+    if (!PianoSettingsFile::save (file, bytes) && owner != nullptr)
+        owner->showWarning (data.textFileError);
 }
 
 void globalwindow::loadSettingsFrom (const juce::File& file)
@@ -644,8 +642,8 @@ void globalwindow::loadSettingsFrom (const juce::File& file)
     const auto contents = PianoSettingsFile::read (file);
     if (!contents || !PianoSettingsFile::nameMatches (contents->name, pianoCatalogue.modelName))
     {
-        if (showWarning)
-            showWarning (data.textWarning, data.textFileError);
+        if (owner != nullptr)
+            owner->showWarning (data.textFileError);
         return;
     }
     FileApply target (*this);

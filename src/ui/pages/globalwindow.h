@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Dataclass.h"
+#include "base/PageOwner.h"
 #include "base/MyStyle.h"
 #include "curveeditors/tab1.h"
 #include "link/LinkTargets.h"
@@ -22,7 +23,8 @@ class MidiInOut;
 // buttons save and load the settings file. Every change goes into
 // PianoParameterBlock and to the piano at once; the piano's reports, the
 // settings file and the graph come in through applyParameter. Message thread
-// (the link calls applyParameter while it holds the message-manager lock).
+// (the link calls applyParameter from its AsyncUpdater, or inside this
+// page's own parseSysEx call; setLoadingLabel from its timer; no lock held).
 class globalwindow final : public juce::Component,
                            public GlobalPageTarget,
                            private juce::Timer,
@@ -31,16 +33,10 @@ class globalwindow final : public juce::Component,
                            private juce::Button::Listener
 {
 public:
-    struct Owner
-    {
-        virtual ~Owner() = default;
-        virtual void setMainMenuHidden (bool hidden) = 0;
-    };
-
     globalwindow();
     ~globalwindow() override;
 
-    Owner* owner = nullptr; // not owned
+    PageOwner* owner = nullptr; // the page container; not owned
     MidiInOut* link = nullptr; // not owned; null: nothing is sent
     VoicePageTarget* voicePage = nullptr; // not owned; a loaded file's voice settings go there
     // The voice page's mode buttons and its keyboard-mode send, after a file

@@ -32,7 +32,6 @@ public:
     void setPage (RecorderPage* p) { core.setPage (p); }
     // The view the bars go to; by default the recorder's own score. Not owned.
     void setScore (ScoreSink& sink, juce::Component& view);
-    void setPendingFlag (std::atomic<int32_t>* flag) { core.setPendingFlag (flag); }
     void setTempo (int bpm) { core.setTempo (bpm); }
     void setBeatsPerBar (int beats) { core.setBeatsPerBar (beats); }
     const BarInfo& barInfo() const { return core.barInfo(); }

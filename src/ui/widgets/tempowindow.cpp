@@ -184,6 +184,18 @@ void tempowindow::reinitialiseOutput (const juce::String& deviceName)
     synth->reinitialiseOutput (deviceName);
 }
 
+void tempowindow::showSliders (int bpm, int velocity)
+{
+    tempoSld.setValue (bpm, juce::dontSendNotification);
+    volumeSld.setValue (velocity, juce::dontSendNotification);
+}
+
+void tempowindow::stopThreads()
+{
+    stopTimer();
+    metronomeThread->stopThread (1000);
+}
+
 void tempowindow::startMetronome()
 {
     samplerSoundIndex = 15;

@@ -51,6 +51,9 @@ public:
     // For tests: clicks go here instead of the sampler.
     void setSink (rhythm::DrumSink* sink) { clickSink = sink != nullptr ? sink : &synthSink; }
 
+    // Moves the tempo and volume sliders, telling no one.
+    void showSliders (int bpm, int velocity);
+
     void selectTimeSignature (int code);
     void notifyOwnerBeat (int buttonNumber);
 
@@ -59,9 +62,12 @@ public:
     void stopMetronome();
     bool isPlaying() const noexcept { return playing != 0; }
     TimeRunforDrum& metronome() noexcept { return *metronomeThread; }
+    // The click timer and the metronome thread stop before the sampler goes.
+    void stopThreads();
 
     // The velocity of this panel's metronome clicks, 0..127.
     uint8_t volume = 100;
+    void setVolume (uint8_t velocity) noexcept { volume = velocity; }
 
     // The clock the taps are timed by; tests give their own.
     std::function<int64_t()> tapClock;

@@ -13,7 +13,8 @@
 // groups on the left, the chosen group's items on the right. The voice page
 // uses three (MAIN, SPLIT, LAYER voices), the education page one for its
 // lessons; the chooser tells a voice part by its own component name.
-// Message thread, or under the message-manager lock for the piano's reports.
+// Message thread; the piano's reports reach it through the voice page, which
+// the link calls from its AsyncUpdater.
 class voicechosewindow final : public juce::Component, public juce::Button::Listener, private combox_floatinf_windows::Listener
 {
 public:
