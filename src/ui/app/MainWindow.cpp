@@ -285,7 +285,17 @@ void MainWindow::setMainMenuHidden (bool hidden)
 
 void MainWindow::showWarning (const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", this);
+    // A page's warning sits over that page, the container's own over the window.
+    juce::Component* over = this;
+    for (int p = voicePage; p <= aboutPage; ++p)
+        if (auto* page = getPage (p); page != nullptr && page->isVisible())
+            over = page;
+    showWarningOver (message, *over);
+}
+
+void MainWindow::showWarningOver (const juce::String& message, juce::Component& over)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, data.textWarning, message, "OK", &over);
 }
 
 bool MainWindow::isBusy() const
@@ -322,7 +332,7 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             if (isBusy())
             {
-                showWarning (data.textSongInProgress);
+                showWarningOver (data.textSongInProgress, *this);
                 return;
             }
             showPage (p);

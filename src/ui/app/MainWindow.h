@@ -75,6 +75,7 @@ public:
     AudioSynthesiserDemo_new& drumSynth() { return *audioSynth; }
 
 private:
+    void showWarningOver (const juce::String& message, juce::Component& over);
     void chooseAudioOutput (const juce::StringArray& names);
     void setNoPianoCovers (bool shown);
     void rebuildConnectionPanel();
