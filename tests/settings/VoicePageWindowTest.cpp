@@ -22,13 +22,6 @@ protected:
         ports->piano.clearReceived();
     }
 
-    // A click on row `row` of a pick list.
-    void clickRow (combox_floatinf_windows& list, int row)
-    {
-        const int rowHeight = list.getHeight() / list.visibleRows;
-        program->clickAt (list, { list.getWidth() / 2, row * rowHeight + rowHeight / 2 });
-    }
-
     // The "-" or "+" of an octave control.
     static juce::Button& stepButton (juce::Slider& s, const juce::String& text)
     {
@@ -74,10 +67,10 @@ TEST_F (VoicePageInProgram, APickedVoiceAndAMovedSliderReachThePiano)
     ASSERT_TRUE (pumpUntil ([&] { return page.chooserPanel (mainPart).getX() == 0 && panelSettled (mainPart); })) << "the chooser slides in";
 
     // A group picks its first voice at once; then item 3 of it.
-    clickRow (chooser.getGroupList(), 2);
+    program->clickRow (chooser.getGroupList(), 2);
     EXPECT_EQ (chooser.getGroupLabel().getText(), "Strings & Pads");
     EXPECT_EQ (chooser.getItemList().getNumItems(), 42);
-    clickRow (chooser.getItemList(), 3);
+    program->clickRow (chooser.getItemList(), 3);
     EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 00 00 5A F7")), toHex (hex ("F0 MFR 32 00 00 5D F7")) }));
     EXPECT_EQ (pianoParameters.voiceMain, 93);
     EXPECT_EQ (page.voiceLabel (mainPart).getText(), juce::String (pianoCatalogue.voiceNames[93]));

@@ -58,16 +58,14 @@ bool WholeProgram::openPage (int page)
     return pumpUntil ([&m, page] { return m.getPage (page) != nullptr && m.getPage (page)->isShowing() && settled(); });
 }
 
-juce::Point<int> WholeProgram::visibleCentre (juce::Component& c)
+juce::Rectangle<int> WholeProgram::visibleArea (juce::Component& c)
 {
     // What the ancestors clip away cannot be clicked.
     auto area = c.getLocalBounds();
     auto* child = &c;
     for (auto* parent = c.getParentComponent(); parent != nullptr; child = parent, parent = parent->getParentComponent())
         area = parent->getLocalArea (child, area).getIntersection (parent->getLocalBounds());
-    if (child != &c)
-        area = area.getIntersection (child->getLocalBounds());
-    return area.getCentre();
+    return area;
 }
 
 void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::ModifierKeys buttons)
@@ -84,6 +82,7 @@ void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::Mod
 void WholeProgram::click (juce::Component& c)
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    ASSERT_FALSE (visibleArea (c).isEmpty()) << c.getName() << " has nothing to click";
     auto* top = c.getTopLevelComponent();
     const auto at = visibleCentre (c);
     pointer (*top, at, {});
@@ -106,6 +105,12 @@ void WholeProgram::clickAt (juce::Component& c, juce::Point<int> inComponent)
     pointer (*top, at, {});
     pointer (*top, at, juce::ModifierKeys::leftButtonModifier);
     pointer (*top, at, {});
+}
+
+void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
+{
+    const int rowHeight = list.getHeight() / list.visibleRows;
+    clickAt (list, { list.getWidth() / 2, row * rowHeight + rowHeight / 2 });
 }
 
 void WholeProgram::drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps,

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "widgets/combox_floatinf_windows.h"
 #include "link/MidiPorts.h"
 #include "support/PianoPorts.h"
 #include "support/Pump.h"
@@ -42,6 +43,8 @@ public:
     void clickAt (juce::Point<int> inWindow);
     // Mouse down and up at a point of `c`, in its own coordinates.
     void clickAt (juce::Component& c, juce::Point<int> inComponent);
+    // A click on the visible row `row` of a pick list.
+    void clickRow (combox_floatinf_windows& list, int row);
     // Press at `from`, move in steps, release at `to`; both in `c`'s coordinates.
     // `afterEachStep` runs after the press and after each move (else the loop is pumped briefly).
     void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8,
@@ -59,8 +62,9 @@ public:
     // Fails the test (and returns false) when there is no box or no such button.
     bool answer (const juce::String& buttonText);
 
-    // The middle of what is visible of `c`, in the coordinates of its top-level component.
-    static juce::Point<int> visibleCentre (juce::Component& c);
+    // What the ancestors leave visible of `c`, in the coordinates of its top-level component.
+    static juce::Rectangle<int> visibleArea (juce::Component& c);
+    static juce::Point<int> visibleCentre (juce::Component& c) { return visibleArea (c).getCentre(); }
 
     static constexpr float kLinuxNotch = 50.0f / 256.0f;
 
