@@ -31,6 +31,8 @@ const PageCase kPages[] = {
     { "About", MainWindow::aboutPage, 1 },
 };
 
+void PrintTo (const PageCase& c, std::ostream* os) { *os << c.name; }
+
 bool isControl (juce::Component& c)
 {
     return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr
@@ -139,6 +141,8 @@ const BackCase kBackButtons[] = {
     { "About", MainWindow::aboutPage,
       [] (MainWindow& m) -> juce::Button& { return dynamic_cast<Settingwindow&> (*m.getPage (MainWindow::aboutPage)).getBackButton(); } },
 };
+
+void PrintTo (const BackCase& c, std::ostream* os) { *os << c.name; }
 
 class BackButton : public WholeProgramTest, public ::testing::WithParamInterface<BackCase> {};
 } // namespace
