@@ -31,12 +31,15 @@ const PageCase kPages[] = {
     { "About", MainWindow::aboutPage, 1 },
 };
 
-void PrintTo (const PageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const PageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 bool isControl (juce::Component& c)
 {
     return dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::Slider*> (&c) != nullptr
-           || dynamic_cast<juce::ComboBox*> (&c) != nullptr;
+        || dynamic_cast<juce::ComboBox*> (&c) != nullptr;
 }
 
 void collectControls (juce::Component& c, std::vector<juce::Component*>& out)
@@ -45,7 +48,7 @@ void collectControls (juce::Component& c, std::vector<juce::Component*>& out)
     {
         // A control of no size is not there to be seen (the tempo control's
         // slider is such, driven by its buttons).
-        if (! child->isShowing() || ! child->isEnabled() || WholeProgram::visibleArea (*child).isEmpty())
+        if (!child->isShowing() || !child->isEnabled() || WholeProgram::visibleArea (*child).isEmpty())
             continue;
         if (isControl (*child))
             out.push_back (child);
@@ -86,8 +89,12 @@ protected:
         if (page == kConnectionPage)
         {
             auto& m = main();
-            if (! pumpUntil ([&m] { return m.connectionPanel() != nullptr && m.connectionPanel()->isPanelShowing()
-                                           && m.connectionPage().isShowing() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }))
+            if (!pumpUntil (
+                    [&m]
+                    {
+                        return m.connectionPanel() != nullptr && m.connectionPanel()->isPanelShowing() && m.connectionPage().isShowing()
+                            && !juce::Desktop::getInstance().getAnimator().isAnimating();
+                    }))
                 return nullptr;
             return &m.connectionPage();
         }
@@ -117,7 +124,7 @@ TEST_P (EveryControlTakesAClick, AtItsVisibleCentre)
 }
 
 INSTANTIATE_TEST_SUITE_P (Pages, EveryControlTakesAClick, ::testing::ValuesIn (kPages),
-                          [] (const ::testing::TestParamInfo<PageCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<PageCase>& info) { return std::string (info.param.name); });
 
 namespace
 {
@@ -131,20 +138,25 @@ struct BackCase
 const BackCase kBackButtons[] = {
     { "VoicePage", MainWindow::voicePage, [] (MainWindow& m) -> juce::Button& { return m.voice().getHomeButton(); } },
     { "RhythmPage", MainWindow::rhythmPage,
-      [] (MainWindow& m) -> juce::Button& { return dynamic_cast<drumwindow&> (*m.getPage (MainWindow::rhythmPage)).backButton(); } },
+        [] (MainWindow& m) -> juce::Button& { return dynamic_cast<drumwindow&> (*m.getPage (MainWindow::rhythmPage)).backButton(); } },
     { "RecordPage", MainWindow::recordPage,
-      [] (MainWindow& m) -> juce::Button& { return dynamic_cast<RecordWindow&> (*m.getPage (MainWindow::recordPage)).button ("home"); } },
+        [] (MainWindow& m) -> juce::Button& { return dynamic_cast<RecordWindow&> (*m.getPage (MainWindow::recordPage)).button ("home"); } },
     { "EducationPage", MainWindow::educationPage,
-      [] (MainWindow& m) -> juce::Button& { return dynamic_cast<eduwindow&> (*m.getPage (MainWindow::educationPage)).homeButton(); } },
+        [] (MainWindow& m) -> juce::Button& { return dynamic_cast<eduwindow&> (*m.getPage (MainWindow::educationPage)).homeButton(); } },
     { "GlobalSettings", MainWindow::globalPage,
-      [] (MainWindow& m) -> juce::Button& { return dynamic_cast<globalwindow&> (*m.getPage (MainWindow::globalPage)).backButton(); } },
+        [] (MainWindow& m) -> juce::Button& { return dynamic_cast<globalwindow&> (*m.getPage (MainWindow::globalPage)).backButton(); } },
     { "About", MainWindow::aboutPage,
-      [] (MainWindow& m) -> juce::Button& { return dynamic_cast<Settingwindow&> (*m.getPage (MainWindow::aboutPage)).getBackButton(); } },
+        [] (MainWindow& m) -> juce::Button& { return dynamic_cast<Settingwindow&> (*m.getPage (MainWindow::aboutPage)).getBackButton(); } },
 };
 
-void PrintTo (const BackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const BackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BackButton : public WholeProgramTest, public ::testing::WithParamInterface<BackCase> {};
+class BackButton : public WholeProgramTest, public ::testing::WithParamInterface<BackCase>
+{
+};
 } // namespace
 
 TEST_P (BackButton, ReturnsToTheMainMenu)
@@ -152,11 +164,11 @@ TEST_P (BackButton, ReturnsToTheMainMenu)
     ASSERT_TRUE (program->openPage (GetParam().page));
     EXPECT_FALSE (main().globalButton().isShowing()) << "the page hides the main menu's small buttons";
     program->click (GetParam().back (main()));
-    EXPECT_TRUE (pumpUntil ([this] { return ! main().getPage (GetParam().page)->isVisible() && main().globalButton().isShowing(); }));
+    EXPECT_TRUE (pumpUntil ([this] { return !main().getPage (GetParam().page)->isVisible() && main().globalButton().isShowing(); }));
     const auto menu = WholeProgram::visibleCentre (main().menuButton (0));
     EXPECT_EQ (program->window().getComponentAt (menu), &main().menuButton (0)) << "the main menu is in front again";
     EXPECT_EQ (WholeProgram::openBox(), nullptr) << WholeProgram::openBoxText();
 }
 
 INSTANTIATE_TEST_SUITE_P (Pages, BackButton, ::testing::ValuesIn (kBackButtons),
-                          [] (const ::testing::TestParamInfo<BackCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<BackCase>& info) { return std::string (info.param.name); });

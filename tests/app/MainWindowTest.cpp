@@ -142,6 +142,13 @@ TEST_F (AtTheMainMenu, TabsRefuseToChangePageWhileTheRecordClockIsBusy)
         }
         EXPECT_EQ (WholeProgram::openBox(), nullptr) << "state " << c.state;
     }
+
+    // From the keyboard too: Return dismisses the box.
+    recordClock.state = RecordClock::recording;
+    program->click (main().tabButton (MainWindow::recordPage));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    program->key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return WholeProgram::openBox() == nullptr; }));
     recordClock.state = 0;
 
     // Global and About hide the tabs and show the small buttons' pages.

@@ -8,7 +8,7 @@
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;

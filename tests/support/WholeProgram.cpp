@@ -3,16 +3,15 @@
 #include "state/PianoState.h"
 #include "state/RecordClock.h"
 
-
 namespace
 {
 bool settled()
 {
-    return ! juce::Desktop::getInstance().getAnimator().isAnimating();
+    return !juce::Desktop::getInstance().getAnimator().isAnimating();
 }
 } // namespace
 
-WholeProgram::WholeProgram() : WholeProgram (std::make_unique<PianoPorts>()) {}
+WholeProgram::WholeProgram() : WholeProgram (std::make_unique<PianoPorts>()) { }
 
 WholeProgram::WholeProgram (std::unique_ptr<MidiPorts> ports)
 {
@@ -40,20 +39,21 @@ void WholeProgram::close()
 bool WholeProgram::waitForMainMenu()
 {
     auto& m = main();
-    return pumpUntil ([&m]
-    {
-        const auto* panel = m.connectionPanel();
-        return pianoLink.sendingEnabled.load() && m.menuButton (0).isShowing() && (panel == nullptr || ! panel->isPanelShowing())
-               && settled();
-    });
+    return pumpUntil (
+        [&m]
+        {
+            const auto* panel = m.connectionPanel();
+            return pianoLink.sendingEnabled.load() && m.menuButton (0).isShowing() && (panel == nullptr || !panel->isPanelShowing())
+                && settled();
+        });
 }
 
 bool WholeProgram::openPage (int page)
 {
     auto& m = main();
     auto& button = page == MainWindow::globalPage ? m.globalButton()
-                   : page == MainWindow::aboutPage ? m.aboutButton()
-                                                   : m.menuButton (page);
+        : page == MainWindow::aboutPage           ? m.aboutButton()
+                                                  : m.menuButton (page);
     click (button);
     return pumpUntil ([&m, page] { return m.getPage (page) != nullptr && m.getPage (page)->isShowing() && settled(); });
 }
@@ -72,39 +72,41 @@ void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::Mod
 {
     auto* peer = top.getPeer();
     ASSERT_NE (peer, nullptr) << top.getName() << " is not on the desktop";
-    // Events a few milliseconds apart, as a hand makes them; two clicks in a
-    // row at one place still count as separate single clicks.
-    eventTime = std::max (eventTime + 400, juce::Time::currentTimeMillis());
+    // Presses stand further apart than a double click, so that two clicks in
+    // a row at one place are two single clicks, as the tests mean them.
+    const bool press = buttons.isAnyMouseButtonDown() && !buttonsDown;
+    eventTime = std::max ({ eventTime + 1, press ? lastPressTime + 500 : 0, juce::Time::currentTimeMillis() });
+    if (press)
+        lastPressTime = eventTime;
+    buttonsDown = buttons.isAnyMouseButtonDown();
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, eventTime);
+        juce::MouseInputSource::defaultOrientation, eventTime);
+}
+
+void WholeProgram::press (juce::Component& top, juce::Point<int> at)
+{
+    pointer (top, at, {});
+    pointer (top, at, juce::ModifierKeys::leftButtonModifier);
+    pointer (top, at, {});
 }
 
 void WholeProgram::click (juce::Component& c)
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     ASSERT_FALSE (visibleArea (c).isEmpty()) << c.getName() << " has nothing to click";
-    auto* top = c.getTopLevelComponent();
-    const auto at = visibleCentre (c);
-    pointer (*top, at, {});
-    pointer (*top, at, juce::ModifierKeys::leftButtonModifier);
-    pointer (*top, at, {});
+    press (*c.getTopLevelComponent(), visibleCentre (c));
 }
 
 void WholeProgram::clickAt (juce::Point<int> inWindow)
 {
-    pointer (window(), inWindow, {});
-    pointer (window(), inWindow, juce::ModifierKeys::leftButtonModifier);
-    pointer (window(), inWindow, {});
+    press (window(), inWindow);
 }
 
 void WholeProgram::clickAt (juce::Component& c, juce::Point<int> inComponent)
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
-    const auto at = top->getLocalPoint (&c, inComponent);
-    pointer (*top, at, {});
-    pointer (*top, at, juce::ModifierKeys::leftButtonModifier);
-    pointer (*top, at, {});
+    press (*top, top->getLocalPoint (&c, inComponent));
 }
 
 void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
@@ -113,8 +115,8 @@ void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
     clickAt (list, { list.getWidth() / 2, row * rowHeight + rowHeight / 2 });
 }
 
-void WholeProgram::drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps,
-                         const std::function<void()>& afterEachStep)
+void WholeProgram::drag (
+    juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& afterEachStep)
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
@@ -141,11 +143,10 @@ void WholeProgram::wheel (juce::Component& c, int notches)
     const auto at = visibleCentre (c);
     pointer (*top, at, {});
     juce::MouseWheelDetails details {};
-    details.deltaY = kLinuxNotch;
     for (int i = 0; i < std::abs (notches); ++i)
     {
         details.deltaY = notches > 0 ? kLinuxNotch : -kLinuxNotch;
-        eventTime += 50;
+        eventTime = std::max (eventTime + 1, juce::Time::currentTimeMillis());
         top->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), eventTime, details);
     }
 }
@@ -162,7 +163,8 @@ juce::AlertWindow* WholeProgram::openBox()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); box != nullptr && box->isShowing() && box->isCurrentlyModal())
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i));
+            box != nullptr && box->isShowing() && box->isCurrentlyModal())
             return box;
     return nullptr;
 }
@@ -176,7 +178,7 @@ juce::String WholeProgram::openBoxText()
 bool WholeProgram::answer (const juce::String& buttonText)
 {
     juce::AlertWindow* box = nullptr;
-    if (! pumpUntil ([&box] { return (box = openBox()) != nullptr; }))
+    if (!pumpUntil ([&box] { return (box = openBox()) != nullptr; }))
     {
         ADD_FAILURE() << "no message box to answer \"" << buttonText << "\"";
         return false;
@@ -198,7 +200,7 @@ bool WholeProgram::answer (const juce::String& buttonText)
     juce::Component::SafePointer<juce::AlertWindow> open (box);
     click (*button);
     // The box goes on a later turn of the loop, and its answer with it.
-    if (! pumpUntil ([&open] { return open == nullptr || ! open->isCurrentlyModal(); }))
+    if (!pumpUntil ([&open] { return open == nullptr || !open->isCurrentlyModal(); }))
     {
         ADD_FAILURE() << "the box stayed open after " << buttonText;
         return false;

@@ -2,10 +2,10 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "widgets/combox_floatinf_windows.h"
 #include "link/MidiPorts.h"
 #include "support/PianoPorts.h"
 #include "support/Pump.h"
+#include "widgets/combox_floatinf_windows.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,8 +47,8 @@ public:
     void clickRow (combox_floatinf_windows& list, int row);
     // Press at `from`, move in steps, release at `to`; both in `c`'s coordinates.
     // `afterEachStep` runs after the press and after each move (else the loop is pumped briefly).
-    void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8,
-               const std::function<void()>& afterEachStep = {});
+    void drag (
+        juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8, const std::function<void()>& afterEachStep = {});
     // Wheel notches over the visible middle of `c`; positive turns away from the player.
     void wheel (juce::Component& c, int notches);
     // A key to whatever holds the keyboard focus.
@@ -70,9 +70,11 @@ public:
 
 private:
     void pointer (juce::Component& topLevel, juce::Point<int> at, juce::ModifierKeys buttons);
+    void press (juce::Component& topLevel, juce::Point<int> at);
 
     std::unique_ptr<NewProjectApplication::MainWindow> topLevel;
-    juce::int64 eventTime = 0;
+    juce::int64 eventTime = 0, lastPressTime = 0;
+    bool buttonsDown = false;
 };
 
 // A gtest fixture around it: the program starts with the simulated piano and
@@ -85,7 +87,7 @@ protected:
 
     // What stands behind the ports; by default the simulated piano.
     virtual std::unique_ptr<MidiPorts> makePorts();
-    virtual void configure (PianoPorts&) {}
+    virtual void configure (PianoPorts&) { }
     // Whether SetUp waits for the main menu.
     virtual bool startsAtTheMainMenu() { return true; }
 
