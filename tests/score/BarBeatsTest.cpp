@@ -96,6 +96,77 @@ TEST (BarBeats, EveryRhythmOfABeatReadsBackAsItsValues)
     }
 }
 
+TEST (BarBeats, ANoteOfAnyLengthOnTheGridIsDrawnWithThatLength)
+{
+    // One note per 4/4 bar, every start and length on the sixteenth grid, as
+    // a song bar is laid out (no snapping).
+    for (int start = 0; start < 16; ++start)
+        for (int length = 1; start + length <= 16; ++length)
+        {
+            SCOPED_TRACE ("sixteenths " + std::to_string (start) + " to " + std::to_string (start + length));
+            score::LayoutOptions exact;
+            exact.optimise = false;
+            const auto bar = score::layoutBar ({ note (C5, start * 125, (start + length) * 125) }, meter (4), exact);
+            const auto drawn = readDrawnBeats (bar.items, bar.width);
+            EXPECT_EQ (drawn.treble.problem, "");
+            EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, length) << describe (bar.items);
+            EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
+        }
+}
+
+TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
+{
+    // Recorded bars are snapped before they are drawn; a beat and a half, then
+    // an eighth, from every eighth of a 4/4 bar where both fit.
+    for (int start = 0; start + 4 <= 8; ++start)
+    {
+        SCOPED_TRACE ("from eighth " + std::to_string (start));
+        const int at = start * 250;
+        const auto bar = score::layoutBar ({ note (C5, at, at + 750), note (C5 + 2, at + 750, at + 1000) }, meter (4), {});
+        const auto drawn = readDrawnBeats (bar.items, bar.width);
+        EXPECT_EQ (drawn.treble.problem, "");
+        EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, 8) << describe (bar.items);
+        EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
+        ASSERT_FALSE (bar.notes.empty());
+        EXPECT_EQ (bar.notes.front().startMs, at) << "it stays where it was played";
+    }
+}
+
+TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)
+{
+    // The score demonstration's tune as the recorder hands its bars over: on
+    // the sixteenth grid, notes held over a bar line split there.
+    struct Held
+    {
+        int bar, midi;
+        double from, to; // beats in the bar
+    };
+    const Held tune[] = {
+        { 0, 71, 0, 1 }, { 0, 71, 1, 2 }, { 0, 72, 2, 3 }, { 0, 74, 3, 4 }, { 0, 43, 0, 4 }, { 0, 50, 0, 4 },
+        { 1, 74, 0, 1 }, { 1, 72, 1, 2 }, { 1, 71, 2, 3 }, { 1, 69, 3, 4 }, { 1, 50, 0, 2 }, { 1, 54, 2, 3 }, { 1, 53, 3, 4 },
+        { 2, 67, 0, 1 }, { 2, 67, 1, 2 }, { 2, 69, 2, 3 }, { 2, 71, 3, 4 }, { 2, 48, 0, 4 },
+        { 3, 48, 0, 2 }, { 3, 71, 0, 1.5 }, { 3, 69, 1.5, 2 }, { 3, 69, 2, 4 }, { 3, 50, 2, 4 }, { 3, 54, 2, 4 },
+        { 4, 71, 0, 1 }, { 4, 71, 1, 2 }, { 4, 72, 2, 3 }, { 4, 74, 3, 4 }, { 4, 43, 0, 0.5 }, { 4, 50, 0.5, 1 }, { 4, 55, 1, 1.5 },
+        { 4, 50, 1.5, 2 }, { 4, 47, 2, 4 },
+        { 5, 74, 0, 1 }, { 5, 72, 1, 1.5 }, { 5, 71, 1.5, 2 }, { 5, 81, 2, 2.25 }, { 5, 83, 2.25, 2.5 }, { 5, 84, 2.5, 2.75 },
+        { 5, 83, 2.75, 3 }, { 5, 69, 3, 4 }, { 5, 48, 0, 2 }, { 5, 50, 2, 4 },
+        { 6, 67, 0, 1 }, { 6, 67, 1, 2 }, { 6, 69, 2, 3 }, { 6, 71, 3, 4 }, { 6, 52, 0, 1 }, { 6, 48, 1, 2 }, { 6, 50, 2, 4 },
+        { 7, 50, 0, 1 }, { 7, 69, 0, 1.5 }, { 7, 67, 1.5, 2 }, { 7, 67, 2, 3 }, { 7, 38, 1, 2 }, { 7, 43, 2, 3 }, { 7, 59, 2, 3 },
+    };
+    for (int b = 0; b < 8; ++b)
+    {
+        std::vector<ScoreNote> notes;
+        for (const auto& h : tune)
+            if (h.bar == b)
+                notes.push_back (note (h.midi, (int) (h.from * 500), (int) (h.to * 500)));
+        const auto bar = score::layoutBar (notes, meter (4), {});
+        const auto drawn = readDrawnBeats (bar.items, bar.width);
+        EXPECT_EQ (drawn.treble.problem + drawn.bass.problem, "") << "bar " << b + 1;
+        EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << "treble, bar " << b + 1 << ": " << describe (bar.items);
+        EXPECT_EQ (heldSixteenths (drawn.bass, 4), 16) << "bass, bar " << b + 1 << ": " << describe (bar.items);
+    }
+}
+
 TEST (BarBeats, EveryBarOfEveryLessonHoldsItsMetersBeats)
 {
     const auto& table = SongTable();

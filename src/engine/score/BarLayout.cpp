@@ -165,8 +165,11 @@ struct Layout
                 continue;
             const int d = n.endMs - n.startMs;
             const int b = beatOf (n.startMs);
+            // Below a beat and three quarters the note is left as played: a
+            // beat and a half is a dotted quarter (a quarter tied to an
+            // eighth), and widening it to a half would push the bar past its meter.
             int span = 0;
-            if (5 * m / 4 <= d && d <= 2 * m)
+            if (7 * m / 4 <= d && d <= 2 * m)
                 span = 2;
             else if (2 * m < d && d <= 3 * m)
                 span = 3;
@@ -282,7 +285,12 @@ struct Layout
                 }
                 else if (e == 0)
                 {
-                    halfRule (0);
+                    // A note that started off the beat has only a part beat so
+                    // far: its last beat is a quarter, not the part widened to a half.
+                    if (k0 != 0)
+                        append (quarter, m);
+                    else
+                        halfRule (0);
                 }
                 else
                 {
