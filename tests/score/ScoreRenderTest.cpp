@@ -70,7 +70,7 @@ TEST (ScoreGlyphFiles, FitTheirRectanglesOnATransparentGround)
         GLYPH (filled_head_png, 8, 8, false),    GLYPH (quarter_rest_png, 8, 16, false), GLYPH (eighth_rest_png, 8, 16, false),
         GLYPH (sixteenth_rest_png, 8, 16, false), GLYPH (sharp_png, 8, 16, false),       GLYPH (flat_png, 8, 16, false),
         GLYPH (natural_png, 8, 16, false),       GLYPH (flag_up_png, 8, 16, false),      GLYPH (flag_down_png, 8, 16, false),
-        GLYPH (treble_clef_png, 25, 52, false),  GLYPH (bass_clef_png, 23, 25, false),   GLYPH (tie_arc_png, 32, 16, false),
+        GLYPH (treble_clef_png, 25, 52, false),  GLYPH (bass_clef_png, 23, 25, false),
     };
 #undef GLYPH
     for (const auto& f : files)
@@ -213,4 +213,85 @@ TEST (ScoreRendering, ResetViewStartsAFreshScore)
     EXPECT_TRUE (content->getModel().checkpoints().empty());
     EXPECT_TRUE (content->getModel().tieChains().empty());
     EXPECT_EQ (content->getWidth(), 1000);
+}
+
+namespace
+{
+// The dark runs down one column of an image, as (first row, length), skipping
+// the rows given (staff lines).
+std::vector<std::pair<int, int>> darkRuns (const juce::Image& image, int x, int y0, int y1, std::vector<int> skipped = {})
+{
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int y = y0; y < y1; ++y)
+    {
+        if (std::find (skipped.begin(), skipped.end(), y) != skipped.end())
+            continue;
+        const bool dark = isDark (image.getPixelAt (x, y));
+        if (dark && ! inRun)
+            runs.push_back ({ y, 0 });
+        if (dark)
+            ++runs.back().second;
+        inRun = dark;
+    }
+    return runs;
+}
+} // namespace
+
+TEST (ScoreRendering, TiesAreThinArcsAndAChordsTiesStayApart)
+{
+    // The ties of a chord drawn alone on paper, short and long, over heads a
+    // second and a third apart.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> headTops;
+    } const chords[] = { { "thirds", { 40, 48, 56 } }, { "a second", { 40, 44 } } };
+    for (const auto& chord : chords)
+        for (int w : { 20, 60, 300 })
+        {
+            SCOPED_TRACE (std::string (chord.name) + ", " + std::to_string (w) + " px long");
+            juce::Image paper (juce::Image::RGB, 340, 80, true);
+            {
+                juce::Graphics g (paper);
+                g.fillAll (juce::Colours::white);
+                g.setColour (juce::Colours::black);
+                for (int top : chord.headTops)
+                    g.fillPath (score::tiePath (10, top - 16, w));
+            }
+            for (int x : { 10 + w / 4, 10 + w / 2, 10 + 3 * w / 4 })
+            {
+                const auto runs = darkRuns (paper, x, 0, 80);
+                EXPECT_EQ (runs.size(), chord.headTops.size()) << "column " << x << ": each tie a line of its own";
+                for (size_t i = 0; i < runs.size(); ++i)
+                {
+                    EXPECT_LE (runs[i].second, 2) << "column " << x << ": thin";
+                    const int head = chord.headTops[std::min (i, chord.headTops.size() - 1)];
+                    EXPECT_LE (runs[i].first, head) << "above its head";
+                    EXPECT_GE (runs[i].first, head - 16) << "inside its rectangle, which is what a repaint covers";
+                }
+            }
+        }
+
+    // A chord held for three beats in the score itself: each of its ties is
+    // thin where it passes over the empty beat.
+    ScoreTake take;
+    take.bar ({ note (72, 0, 1500), note (76, 0, 1500), note (79, 0, 1500) });
+    auto* content = take.score.getContent();
+    const auto image = take.snapshot();
+    const auto ties = content->getModel().tiesMeeting (0, content->getWidth());
+    ASSERT_EQ (ties.size(), 3u);
+    for (const auto& t : ties)
+    {
+        SCOPED_TRACE ("tie at " + std::to_string (t.x) + "," + std::to_string (t.y));
+        for (int x : { t.x + t.w / 3, t.x + t.w / 2, t.x + 2 * t.w / 3 })
+        {
+            const auto runs = darkRuns (image, x, t.y + 10, t.y + 17, { 112, 120, 128, 136, 144 }); // its own crescent
+            ASSERT_FALSE (runs.empty()) << "column " << x << " shows the tie";
+            int dark = 0;
+            for (const auto& r : runs)
+                dark += r.second;
+            EXPECT_LE (dark, 2) << "column " << x;
+        }
+    }
 }

@@ -127,7 +127,7 @@ void Score_Viewport_cpt::paint (juce::Graphics& g)
         g.fillRect (x0, y, x1 - x0, 1);
 
     for (const auto& tie : model.tiesMeeting (clip.getX(), clip.getRight()))
-        g.drawImage (images.tieArc, juce::Rectangle<int> (tie.x, tie.y, tie.w, 16).toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.fillPath (score::tiePath (tie.x, tie.y, tie.w));
 
     if (const auto x = model.cursor.shownX (clock.state.load()))
         g.fillRect (*x, 0, 1, score::kBarHeight);
