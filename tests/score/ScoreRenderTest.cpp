@@ -295,3 +295,54 @@ TEST (ScoreRendering, TiesAreThinArcsAndAChordsTiesStayApart)
         }
     }
 }
+
+TEST (ScoreRendering, TheTimeSignatureShowsEachNumberInItsHalfOfTheStaff)
+{
+    // 3/4; a 6/8 song shows as 6/4, since the score draws its beat as a quarter.
+    ScoreTake take;
+    take.info = meter (3);
+    take.bar ({ note (72, 0, 500) });
+    auto* content = take.score.getContent();
+    EXPECT_EQ (content->timeSignatureLabel (0).getText(), "3");
+    EXPECT_EQ (content->timeSignatureLabel (1).getText(), "4");
+    const auto image = take.snapshot();
+
+    for (int staffTop : { 112, 238 })
+    {
+        SCOPED_TRACE ("staff from y " + std::to_string (staffTop));
+        const int middle = staffTop + 16, bottom = staffTop + 32;
+        // Rows with ink between the clef and the first bar, staff lines aside.
+        std::vector<int> inked;
+        for (int y = staffTop - 12; y <= bottom + 12; ++y)
+        {
+            if (y >= staffTop && y <= bottom && (y - staffTop) % 8 == 0)
+                continue;
+            for (int x = 38; x < 75; ++x)
+                if (isDark (image.getPixelAt (x, y)))
+                {
+                    inked.push_back (y);
+                    break;
+                }
+        }
+        ASSERT_FALSE (inked.empty());
+        std::vector<int> upper, lower;
+        for (int y : inked)
+            (y < middle ? upper : lower).push_back (y);
+        ASSERT_FALSE (upper.empty());
+        ASSERT_FALSE (lower.empty());
+        EXPECT_GE (upper.front(), staffTop - 1) << "the numerator stays on the staff";
+        EXPECT_LE (lower.back(), bottom + 1) << "the denominator stays on the staff";
+        EXPECT_GE (upper.back() - upper.front(), 10) << "the numerator is big enough to read";
+        EXPECT_GE (lower.back() - lower.front(), 10) << "the denominator is big enough to read";
+    }
+    for (int i : { 0, 2 })
+    {
+        const auto numerator = content->timeSignatureLabel (i).getBounds(), denominator = content->timeSignatureLabel (i + 1).getBounds();
+        const int staffTop = i == 0 ? 112 : 238;
+        EXPECT_FALSE (numerator.intersects (denominator)) << numerator.toString() << " " << denominator.toString();
+        EXPECT_GE (numerator.getY(), staffTop);
+        EXPECT_LE (numerator.getBottom(), staffTop + 16);
+        EXPECT_GE (denominator.getY(), staffTop + 16);
+        EXPECT_LE (denominator.getBottom(), staffTop + 33);
+    }
+}

@@ -4,19 +4,23 @@ namespace
 {
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
+constexpr float kTimeSignatureFontHeight = 20.0f;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
 {
+    // Each number fills its half of the staff, two spaces high, as a time
+    // signature is printed; 24-px labels 8 px apart drew one over the other.
     for (auto* label : labels)
     {
-        label->setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
+        label->setFont (juce::Font (kTimeSignatureFontHeight, juce::Font::bold));
+        label->setBorderSize ({});
         label->setJustificationType (juce::Justification::centred);
         label->setColour (juce::Label::textColourId, juce::Colour (0xFF000000));
         addAndMakeVisible (label);
     }
-    trebleNumerator.setBounds (40, 112, 31, 24);
-    trebleDenominator.setBounds (40, 120, 31, 24);
+    trebleNumerator.setBounds (40, 112, 31, 16);
+    trebleDenominator.setBounds (40, 128, 31, 16);
     setSize (score::ScoreModel::kViewWidth, 400);
     startTimer (1);
 }
@@ -27,6 +31,9 @@ Score_Viewport_cpt::~Score_Viewport_cpt()
     barComponents.clear(); // before the model's sheets they show
 }
 
+// The denominator is the song's beat, which the score always draws as a
+// quarter (BarInfo's beatUnit stays 4): a 6/8 song, whose beat is an eighth,
+// shows as 6/4 with its values doubled, so the signature matches the notes.
 void Score_Viewport_cpt::showTimeSignature()
 {
     const auto& info = model.barInfo();
@@ -80,8 +87,8 @@ void Score_Viewport_cpt::wakeCursor()
 
 void Score_Viewport_cpt::resized()
 {
-    bassNumerator.setBounds (42, 238, 31, 24);
-    bassDenominator.setBounds (42, 246, 31, 24);
+    bassNumerator.setBounds (42, 238, 31, 16);
+    bassDenominator.setBounds (42, 254, 31, 16);
 }
 
 void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
