@@ -34,11 +34,12 @@ struct ScoreTake
 
     ScoreTake() { clock.optimisationFlag = 1; }
 
-    void bar (std::vector<ScoreNote> notes)
+    void bar (std::vector<ScoreNote> notes, uint8_t handLayout = 0)
     {
         score.addBar (bars, info, barIndex, barIndex);
         const int b = barIndex++;
         bars[(size_t) b].notes = std::move (notes);
+        bars[(size_t) b].handLayout = handLayout;
         bars[(size_t) b].number = (uint32_t) b;
         clock.finishedBarFlag = 1;
         score.addBar (bars, info, b, barIndex);
@@ -344,5 +345,68 @@ TEST (ScoreRendering, TheTimeSignatureShowsEachNumberInItsHalfOfTheStaff)
         EXPECT_LE (numerator.getBottom(), staffTop + 16);
         EXPECT_GE (denominator.getY(), staffTop + 16);
         EXPECT_LE (denominator.getBottom(), staffTop + 33);
+    }
+}
+
+TEST (ScoreRendering, LedgerLinesAboveAndBelowBothStavesAtTheirPitches)
+{
+    // Staves by hand, so that each staff holds notes far above and below it.
+    // The lines are those of the notes as written: the treble staff's lines
+    // run from 112 (F5) to 144 (E4), the bass staff's from 238 (A3) to 270 (G2),
+    // 8 px apart, and a ledger line continues that spacing.
+    constexpr int kRight = 10, kLeft = 11;
+    struct Case
+    {
+        const char* name;
+        int channel, midi;
+        std::vector<int> ledgers;
+        int clear; // where the next ledger line would be: none there
+    };
+    const Case bars[2][4] = { { { "C6, on the second line above", kRight, 84, { 104, 96 }, 88 },
+                                { "A3, on the second line below", kRight, 57, { 152, 160 }, 168 },
+                                { "E4, on the second line above the bass", kLeft, 64, { 230, 222 }, 214 },
+                                { "C2, on the second line below the bass", kLeft, 36, { 278, 286 }, 294 } },
+                              { { "B5, above the first line above", kRight, 83, { 104 }, 96 },
+                                { "B3, below the first line below", kRight, 59, { 152 }, 160 },
+                                { "D4, above the first line above the bass", kLeft, 62, { 230 }, 222 },
+                                { "D2, below the first line below the bass", kLeft, 38, { 278 }, 286 } } };
+
+    ScoreTake take;
+    take.clock.rightHandChannel = kRight;
+    for (const auto& bar : bars)
+    {
+        std::vector<ScoreNote> notes;
+        for (int beat = 0; beat < 4; ++beat)
+            notes.push_back (note (bar[beat].midi, beat * 500, beat * 500 + 500, 0, (uint8_t) bar[beat].channel));
+        take.bar (notes, 1);
+    }
+    auto* content = take.score.getContent();
+    const auto image = take.snapshot();
+
+    for (int b = 0; b < 2; ++b)
+    {
+        // Each beat's head, left to right; the layout puts them there.
+        std::vector<int> headXs;
+        for (const auto& item : content->getModel().sheets()[(size_t) b]->getLayout().items)
+            if (item.kind == DrawKind::glyph && item.glyph == Glyph::filledHead)
+                headXs.push_back (item.x + content->barComponent (b)->getX());
+        std::sort (headXs.begin(), headXs.end());
+        ASSERT_EQ (headXs.size(), 4u);
+        for (int beat = 0; beat < 4; ++beat)
+        {
+            const auto& c = bars[b][beat];
+            SCOPED_TRACE (c.name);
+            // Just beside the head, where no stem or head is.
+            for (int x : { headXs[(size_t) beat] - 3, headXs[(size_t) beat] + 11 })
+            {
+                for (int y : c.ledgers)
+                {
+                    EXPECT_TRUE (isDark (image.getPixelAt (x, y))) << "a line at " << x << "," << y;
+                    EXPECT_FALSE (isDark (image.getPixelAt (x, y - 4))) << "the space above it at " << x;
+                    EXPECT_FALSE (isDark (image.getPixelAt (x, y + 4))) << "the space below it at " << x;
+                }
+                EXPECT_FALSE (isDark (image.getPixelAt (x, c.clear))) << "no line at " << c.clear;
+            }
+        }
     }
 }
