@@ -362,3 +362,33 @@ TEST (ScoreModel, TakesTheFinishedBarFlagOnlyWhenItLaysOutAFinishedBar)
     EXPECT_EQ (clock.finishedBarFlag.load(), 0);
     EXPECT_TRUE (model.sheets().back()->getLayout().laidOut);
 }
+
+TEST (ScoreModel, AViewStepsBackToTheStartOfTheBarItWouldCut)
+{
+    Take take;
+    take.bar ({ note (C5, 0, 500) }); // 205 wide, from 80
+    take.bar ({ note (C5, 0, 500) }); // from 285
+    std::vector<ScoreNote> sixteenths;
+    for (int i = 0; i < 16; ++i)
+        sixteenths.push_back (note (C5, 125 * i, 125 * i + 125));
+    take.bar (sixteenths); // 4 * 118 + 37 + 20 = 529 wide, from 490
+    take.bar ({ note (C5, 0, 500) }); // from 1019
+    ASSERT_EQ (take.barX (2), 490);
+    ASSERT_EQ (take.barX (3), 1019);
+
+    struct Case
+    {
+        const char* name;
+        int x, viewX;
+    } const cases[] = {
+        { "inside the first bar: the clefs show too", 200, 0 },
+        { "inside the second bar", 300, 285 - 8 },
+        { "just before the second bar's line", 285 - 8, 285 - 8 },
+        { "at the third bar", 490 - 8, 490 - 8 },
+        { "half a view into the wide third bar", 482 + 500, 482 },
+        { "further into it: left as it is", 482 + 501, 482 + 501 },
+        { "in the last bar", 1100, 1019 - 8 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (take.model.viewXAtBarStart (c.x), c.viewX) << c.name;
+}

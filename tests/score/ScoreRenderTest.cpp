@@ -410,3 +410,33 @@ TEST (ScoreRendering, LedgerLinesAboveAndBelowBothStavesAtTheirPitches)
         }
     }
 }
+
+TEST (ScoreRendering, AfterEachRecordedBarTheViewOpensOnABarLine)
+{
+    // Bars of different widths, as a recording grows; after each, the view's
+    // first bar shows from its opening bar line, not cut at the left edge.
+    ScoreTake take;
+    take.score.setSize (1000, 400);
+    for (int b = 0; b < 14; ++b)
+    {
+        SCOPED_TRACE ("after bar " + std::to_string (b + 1));
+        std::vector<ScoreNote> notes { note (72, 0, 500) };
+        for (int i = 0; i < b % 4; ++i)
+            notes.push_back (note (74, 500 + 125 * i, 625 + 125 * i));
+        take.bar (notes);
+        const int viewX = take.score.getViewport().getViewPositionX();
+        if (viewX == 0)
+            continue; // the clefs open the view
+        const auto view = take.score.createComponentSnapshot (take.score.getLocalBounds(), true, 1.0f);
+        int barLineAt = -1;
+        for (int x = 0; x <= 10 && barLineAt < 0; ++x)
+        {
+            bool full = true;
+            for (int y = 113; y <= 270 && full; ++y)
+                full = isDark (view.getPixelAt (x, y));
+            if (full)
+                barLineAt = x;
+        }
+        EXPECT_GE (barLineAt, 0) << "view from x " << viewX;
+    }
+}
