@@ -194,9 +194,11 @@ TEST (BarLayout, NoteValuesAndTiesOfLongNotes)
         { "half", { note (C5, 0, 1000) }, { { 0, 1000, 1, 0 } } },
         { "whole from a held note", { note (C5, 0, 2000, 2) }, { { 0, 2000, 0, 1 } } },
         { "half tied to quarter", { note (C5, 0, 1500) }, { { 0, 1000, 1, 1 }, { 1000, 1500, 2, 1 } } },
-        // A split inside one beat keeps the note's own tie on its first segment.
-        { "off-beat start ties into the next beat", { note (C5, 375, 625) }, { { 375, 500, 4, 0 }, { 500, 625, 4, 1 } } },
-        { "three slots: three sixteenths", { note (C5, 0, 375) }, { { 0, 125, 4, 0 }, { 125, 250, 4, 1 }, { 250, 375, 4, 1 } } },
+        // Every segment of a split note is tied, the first included, or the
+        // tie to the second would not be drawn.
+        { "off-beat start ties into the next beat", { note (C5, 375, 625) }, { { 375, 500, 4, 1 }, { 500, 625, 4, 1 } } },
+        { "three slots: three sixteenths", { note (C5, 0, 375) }, { { 0, 125, 4, 1 }, { 125, 250, 4, 1 }, { 250, 375, 4, 1 } } },
+        { "a dotted quarter: a quarter tied to an eighth", { note (C5, 0, 750) }, { { 0, 500, 2, 1 }, { 500, 750, 3, 1 } } },
         { "into the next bar keeps its tie", { note (C5, 1500, 2000, 3) }, { { 1500, 2000, 2, 3 } } },
     };
     for (const auto& c : cases)

@@ -392,3 +392,30 @@ TEST (ScoreModel, AViewStepsBackToTheStartOfTheBarItWouldCut)
     for (const auto& c : cases)
         EXPECT_EQ (take.model.viewXAtBarStart (c.x), c.viewX) << c.name;
 }
+
+TEST (ScoreModel, ANoteCutIntoSeveralValuesIsTiedFromOneToTheNext)
+{
+    // One note per bar; as many ties as the heads drawn for it, less one.
+    struct Case
+    {
+        const char* name;
+        int startMs, endMs;
+    } const cases[] = {
+        { "a dotted quarter", 0, 750 },      { "a dotted quarter off the beat", 250, 1000 }, { "a dotted eighth", 0, 375 },
+        { "across a beat", 375, 625 },       { "a half and a quarter", 0, 1500 },            { "a quarter alone", 500, 1000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Take take;
+        take.bar ({ note (C5, c.startMs, c.endMs) });
+        int heads = 0;
+        for (const auto& item : take.model.sheets()[0]->getLayout().items)
+            heads += item.kind == DrawKind::glyph
+                         && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead)
+                         ? 1
+                         : 0;
+        ASSERT_GE (heads, 1);
+        EXPECT_EQ ((int) take.model.tiesMeeting (0, take.model.contentWidth).size(), heads - 1);
+    }
+}

@@ -308,7 +308,9 @@ struct Layout
                 }
             }
 
-            segments.front().tie = clearRuleRan ? 1 : note.tie;
+            // A note cut into several values is tied from its first one on, so
+            // a dotted quarter reads as a quarter tied to an eighth.
+            segments.front().tie = clearRuleRan || segments.size() > 1 ? 1 : note.tie;
             notes[i] = segments.front();
             for (size_t j = 1; j < segments.size(); ++j)
             {
