@@ -5,6 +5,9 @@ namespace
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
 constexpr float kTimeSignatureFontHeight = 20.0f;
+// The cursor follows the clock at the score's 20 ms: a finer tick only wakes
+// the message thread more often, for moves no one sees.
+constexpr int kCursorPeriodMs = 20;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
@@ -21,8 +24,10 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     }
     trebleNumerator.setBounds (40, 112, 31, 16);
     trebleDenominator.setBounds (40, 128, 31, 16);
+    // Paper everywhere: a repaint of the score then never repaints the page behind it.
+    setOpaque (true);
     setSize (score::ScoreModel::kViewWidth, 400);
-    startTimer (1);
+    startTimer (kCursorPeriodMs);
 }
 
 Score_Viewport_cpt::~Score_Viewport_cpt()
@@ -82,7 +87,7 @@ void Score_Viewport_cpt::collectBars()
 void Score_Viewport_cpt::wakeCursor()
 {
     if (! isTimerRunning())
-        startTimer (1);
+        startTimer (kCursorPeriodMs);
 }
 
 void Score_Viewport_cpt::resized()

@@ -75,8 +75,9 @@ void Score_cpt::timerCallback()
 {
     if (content == nullptr || ! score::isPlaybackState (clock.state.load()))
         return;
+    // The content repaints the cursor's strips itself, and a move of the
+    // view repaints the view: nothing else changes here.
     content->wakeCursor();
     if (const auto x = score::followViewX (content->cursorX()))
         viewport->setViewPosition (*x, 0);
-    repaint();
 }
