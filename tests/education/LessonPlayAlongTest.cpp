@@ -1,10 +1,10 @@
 // A learner playing along: every press stamped with the clock the way the
 // clock thread shows it, through the real scoring.
+#include "education/SongFixture.h"
 #include "lessons/LessonScoring.h"
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
-#include "education/SongFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ RecordEvent noteOff (int channel, int key, int32_t ms)
 // millisecond its next event is the first one later than that.
 int32_t nextEventIndexAt (const std::vector<RecordEvent>& events, int32_t songMs)
 {
-    const auto it = std::lower_bound (
-        events.begin(), events.end(), songMs, [] (const RecordEvent& e, int32_t ms) { return e.timeMs < ms; });
+    const auto it
+        = std::lower_bound (events.begin(), events.end(), songMs, [] (const RecordEvent& e, int32_t ms) { return e.timeMs < ms; });
     return (int32_t) (it - events.begin());
 }
 
@@ -127,7 +127,7 @@ TEST (LessonScoring, ALateChordNoteTakesItsOwnNoteOnNotAnOlderMissedOne)
 // 30 ms and each chord in a random order.
 TEST (LessonScoring, EveryLessonPlayedRightScoresFullMarks)
 {
-    const auto seed = std::random_device{}();
+    const auto seed = std::random_device {}();
     std::cout << "[ seed " << seed << " ]\n";
     std::mt19937 random (seed);
 
@@ -175,7 +175,8 @@ TEST (LessonScoring, EveryLessonPlayedRightScoresFullMarks)
                         chord.push_back ({ song.events[i].data1, at });
                 switch (w.way)
                 {
-                    case Way::onTime: break;
+                    case Way::onTime:
+                        break;
                     case Way::early:
                         std::reverse (chord.begin(), chord.end());
                         for (auto& p : chord)

@@ -6,10 +6,10 @@
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
+#include "score/BarLayout.h"
 #include "scoreview/Record_Into_Score.h"
 #include "scoreview/Score_Viewport_cpt.h"
 #include "scoreview/Score_cpt.h"
-#include "score/BarLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST (BarBeats, EveryRhythmOfABeatReadsBackAsItsValues)
             for (size_t p = 0; p < parts.size(); ++p)
             {
                 const bool rest = (rests >> p) & 1;
-                if (! rest)
+                if (!rest)
                     notes.push_back (note (C5, at, at + parts[p] * 125));
                 name += (rest ? "r" : "n") + std::to_string (parts[p]);
                 at += parts[p] * 125;
@@ -141,6 +141,7 @@ TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)
         int bar, midi;
         double from, to; // beats in the bar
     };
+    // clang-format off
     const Held tune[] = {
         { 0, 71, 0, 1 }, { 0, 71, 1, 2 }, { 0, 72, 2, 3 }, { 0, 74, 3, 4 }, { 0, 43, 0, 4 }, { 0, 50, 0, 4 },
         { 1, 74, 0, 1 }, { 1, 72, 1, 2 }, { 1, 71, 2, 3 }, { 1, 69, 3, 4 }, { 1, 50, 0, 2 }, { 1, 54, 2, 3 }, { 1, 53, 3, 4 },
@@ -153,6 +154,7 @@ TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)
         { 6, 67, 0, 1 }, { 6, 67, 1, 2 }, { 6, 69, 2, 3 }, { 6, 71, 3, 4 }, { 6, 52, 0, 1 }, { 6, 48, 1, 2 }, { 6, 50, 2, 4 },
         { 7, 50, 0, 1 }, { 7, 69, 0, 1.5 }, { 7, 67, 1.5, 2 }, { 7, 67, 2, 3 }, { 7, 38, 1, 2 }, { 7, 43, 2, 3 }, { 7, 59, 2, 3 },
     };
+    // clang-format on
     for (int b = 0; b < 8; ++b)
     {
         std::vector<ScoreNote> notes;

@@ -15,7 +15,10 @@ using score::Glyph;
 // Midway between the treble staff's bottom line and the bass staff's top line.
 constexpr int kStaffDivide = 191;
 
-bool overlapsY (const DrawItem& a, int top, int bottom) { return a.y <= bottom && a.y + a.h - 1 >= top; }
+bool overlapsY (const DrawItem& a, int top, int bottom)
+{
+    return a.y <= bottom && a.y + a.h - 1 >= top;
+}
 } // namespace
 
 DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
@@ -42,12 +45,22 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
             {
                 case Glyph::wholeHead:
                 case Glyph::hollowHead:
-                case Glyph::filledHead: heads.push_back (i); break;
+                case Glyph::filledHead:
+                    heads.push_back (i);
+                    break;
                 case Glyph::flagUp:
-                case Glyph::flagDown: flags.push_back (i); break;
-                case Glyph::quarterRest: rest = 4; break;
-                case Glyph::eighthRest: rest = 2; break;
-                case Glyph::sixteenthRest: rest = 1; break;
+                case Glyph::flagDown:
+                    flags.push_back (i);
+                    break;
+                case Glyph::quarterRest:
+                    rest = 4;
+                    break;
+                case Glyph::eighthRest:
+                    rest = 2;
+                    break;
+                case Glyph::sixteenthRest:
+                    rest = 1;
+                    break;
                 case Glyph::restBlock:
                     // Hanging from the fourth line: a whole rest; sitting on the third: a half.
                     if (i.y == 120 || i.y == 246)
@@ -62,8 +75,11 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
                     break;
                 case Glyph::sharp:
                 case Glyph::flat:
-                case Glyph::natural: break;
-                default: staff.problem += " an unknown picture"; break;
+                case Glyph::natural:
+                    break;
+                default:
+                    staff.problem += " an unknown picture";
+                    break;
             }
             if (rest != 0)
             {
@@ -89,9 +105,8 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
         auto& staff = treble ? result.treble : result.bass;
         if (h.glyph == Glyph::wholeHead)
         {
-            auto found = std::find_if (chords.begin(), chords.end(), [&] (const Chord& c) {
-                return c.stem < 0 && c.treble == treble && std::abs (c.wholeX - h.x) <= 8;
-            });
+            auto found = std::find_if (chords.begin(), chords.end(),
+                [&] (const Chord& c) { return c.stem < 0 && c.treble == treble && std::abs (c.wholeX - h.x) <= 8; });
             if (found == chords.end())
                 chords.push_back ({ treble, -1, h.x, 16 });
             continue;

@@ -11,10 +11,10 @@ namespace scoretest
 // beams; a chord counts once; a whole rest alone on a staff is the whole bar.
 struct StaffBeats
 {
-    int sixteenths = 0;     // notes and rests together
+    int sixteenths = 0; // notes and rests together
     int restSixteenths = 0;
     bool wholeBarRest = false;
-    std::string problem;    // a head without a stem, an unknown picture; empty if none
+    std::string problem; // a head without a stem, an unknown picture; empty if none
 };
 
 struct DrawnBeats
@@ -26,5 +26,8 @@ struct DrawnBeats
 DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth);
 
 // The staff's total in sixteenths against a bar of beatsPerBar quarters.
-inline int heldSixteenths (const StaffBeats& s, int beatsPerBar) { return s.wholeBarRest ? 4 * beatsPerBar : s.sixteenths; }
+inline int heldSixteenths (const StaffBeats& s, int beatsPerBar)
+{
+    return s.wholeBarRest ? 4 * beatsPerBar : s.sixteenths;
+}
 } // namespace scoretest

@@ -61,7 +61,7 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
 
     page.addToDesktop (0);
     page.setVisible (true);
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! probe.clips.empty() && ! page.clips.empty(); }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return !probe.clips.empty() && !page.clips.empty(); }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the cursor's first tick, idle
 
     // Playback through the first bar and a half: the cursor moves, the view
