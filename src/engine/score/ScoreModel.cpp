@@ -293,10 +293,13 @@ int ScoreModel::viewXAtBarStart (int x) const
     // Bars lie left to right; the first opens after the clefs, which show
     // with it. A bar wider than half the view is left cut: stepping back to
     // its start would push the newest bar out of sight.
-    size_t i = bars.size();
-    while (i-- > 1 && bars[i]->x - kViewMarginBeforeBar > x)
-        ;
-    const int start = i >= 1 && i < bars.size() ? bars[i]->x - kViewMarginBeforeBar : 0;
+    int start = 0;
+    for (size_t i = bars.size(); i > 1; --i)
+        if (bars[i - 1]->x - kViewMarginBeforeBar <= x)
+        {
+            start = bars[i - 1]->x - kViewMarginBeforeBar;
+            break;
+        }
     return x - start <= kViewWidth / 2 ? std::max (0, start) : x;
 }
 
