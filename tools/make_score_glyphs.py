@@ -74,21 +74,6 @@ def rest_block():
     return black_with(Image.new("L", (15 * SCALE, 4 * SCALE), 255))
 
 
-def tie_arc():
-    # A crescent bowing upwards, thick in the middle and thin at its ends;
-    # stretched to each tie's width.
-    w, h = 32 * SCALE, 16 * SCALE
-    big = 4
-    alpha = Image.new("L", (w * big, h * big), 0)
-    d = ImageDraw.Draw(alpha)
-    outer = (0, h * big * 0.35, w * big - 1, h * big * 1.9)
-    inner = (w * big * 0.03, h * big * 0.6, w * big * 0.97, h * big * 2.3)
-    d.ellipse(outer, fill=255)
-    d.ellipse(inner, fill=0)
-    d.rectangle((0, h * big * 0.98, w * big, h * big), fill=0)
-    return black_with(alpha.resize((w, h), Image.LANCZOS))
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     font = ImageFont.truetype(FONT, RENDER_SIZE)
@@ -98,7 +83,6 @@ def main():
             coverage = coverage.transpose(Image.FLIP_TOP_BOTTOM)
         black_with(fit(coverage, width, height, horizontal, vertical)).save(os.path.join(OUT, name + ".png"), optimize=True)
     rest_block().save(os.path.join(OUT, "rest_block.png"), optimize=True)
-    tie_arc().save(os.path.join(OUT, "tie_arc.png"), optimize=True)
     shutil.copyfile(LICENCE, os.path.join(OUT, "Euterpe-LICENSE.txt"))
 
 

@@ -14,5 +14,4 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/score/flag_up.png
     ${BRAMWELTON_DIR}/resources/score/flag_down.png
     ${BRAMWELTON_DIR}/resources/score/treble_clef.png
-    ${BRAMWELTON_DIR}/resources/score/bass_clef.png
-    ${BRAMWELTON_DIR}/resources/score/tie_arc.png)
+    ${BRAMWELTON_DIR}/resources/score/bass_clef.png)

@@ -568,3 +568,22 @@ TEST_F (EducationPagePlayedAlong, AChosenLessonPlayedAlongAndStoppedShowsItsScor
         << hitsAtStop << " of " << events / 2;
     EXPECT_NE (page->scoreLabel().getText(), "0");
 }
+
+TEST_F (EducationPage, PlayAgainStartsANewCount)
+{
+    loadShortSong();
+    const auto run = [this] (std::initializer_list<int> keys) {
+        HandClock clock (main->midiLink());
+        playHeld (clock);
+        tick (clock, 2000 - (int) clock.tick + 100);
+        for (int key : keys)
+            playerPresses (key);
+        ASSERT_TRUE (pumpUntil ([&] { return page->hits >= (int) keys.size(); }));
+        click (page->stopButton());
+    };
+    run ({ 72, 48 });
+    EXPECT_EQ (page->scoreLabel().getText(), "66");
+    run ({ 72 });
+    EXPECT_EQ (page->hits, 1) << "the second run counts only its own notes";
+    EXPECT_EQ (page->scoreLabel().getText(), "33");
+}

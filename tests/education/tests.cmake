@@ -9,3 +9,5 @@ target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/EducationPageTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/education/LessonSongImportTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/education/LessonPlayAlongTest.cpp)

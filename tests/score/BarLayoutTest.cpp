@@ -110,7 +110,12 @@ const std::vector<LayoutCase>& layoutCases()
           { ledger (10, 326), ledger (55, 32), ledger (55, 112) } },
         { "2/4", meter (2), { note (C5, 0, 500) }, 3 * 37 + 20, { quarterRest (54, 120), block (17, 246) }, {} },
         { "3/4", meter (3), { note (C5, 0, 500) }, 4 * 37 + 20, { block (54, 124), block (54, 246) }, {} },
-        { "6/4", meter (6), { note (C5, 0, 500) }, 7 * 37 + 20, { quarterRest (54, 120), block (91, 124), block (91, 246) }, {} },
+        { "6/4: a half rest completes the first three beats, a half and a quarter the last three",
+          meter (6),
+          { note (C5, 0, 500) },
+          7 * 37 + 20,
+          { block (54, 124), block (128, 124), quarterRest (202, 120), block (91, 246) },
+          { quarterRest (54, 120) } },
         { "eighths of a beat beamed once",
           meter (4),
           { note (C5, 0, 250), note (C5, 250, 500) },
@@ -123,6 +128,12 @@ const std::vector<LayoutCase>& layoutCases()
           118 + 4 * 37 + 20,
           { beamItem (18, 45, 80), beamItem (18, 45, 95), beamItem (45, 72, 80), beamItem (72, 99, 95) },
           { sign (Glyph::flagUp, 99, 80) } },
+        { "two sixteenths and an eighth: the second beam joins the sixteenths only",
+          meter (4),
+          { note (C5, 0, 125), note (C5, 125, 250), note (C5, 250, 500) },
+          118 + 4 * 37 + 20,
+          { beamItem (18, 45, 80), beamItem (18, 45, 95), beamItem (45, 72, 80) },
+          { beamItem (45, 72, 95) } },
         { "a lone sixteenth has two flags",
           meter (4),
           { note (C5, 0, 125) },
@@ -183,9 +194,11 @@ TEST (BarLayout, NoteValuesAndTiesOfLongNotes)
         { "half", { note (C5, 0, 1000) }, { { 0, 1000, 1, 0 } } },
         { "whole from a held note", { note (C5, 0, 2000, 2) }, { { 0, 2000, 0, 1 } } },
         { "half tied to quarter", { note (C5, 0, 1500) }, { { 0, 1000, 1, 1 }, { 1000, 1500, 2, 1 } } },
-        // A split inside one beat keeps the note's own tie on its first segment.
-        { "off-beat start ties into the next beat", { note (C5, 375, 625) }, { { 375, 500, 4, 0 }, { 500, 625, 4, 1 } } },
-        { "three slots: three sixteenths", { note (C5, 0, 375) }, { { 0, 125, 4, 0 }, { 125, 250, 4, 1 }, { 250, 375, 4, 1 } } },
+        // Every segment of a split note is tied, the first included, or the
+        // tie to the second would not be drawn.
+        { "off-beat start ties into the next beat", { note (C5, 375, 625) }, { { 375, 500, 4, 1 }, { 500, 625, 4, 1 } } },
+        { "three slots: three sixteenths", { note (C5, 0, 375) }, { { 0, 125, 4, 1 }, { 125, 250, 4, 1 }, { 250, 375, 4, 1 } } },
+        { "a dotted quarter: a quarter tied to an eighth", { note (C5, 0, 750) }, { { 0, 500, 2, 1 }, { 500, 750, 3, 1 } } },
         { "into the next bar keeps its tie", { note (C5, 1500, 2000, 3) }, { { 1500, 2000, 2, 3 } } },
     };
     for (const auto& c : cases)

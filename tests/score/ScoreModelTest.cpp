@@ -362,3 +362,60 @@ TEST (ScoreModel, TakesTheFinishedBarFlagOnlyWhenItLaysOutAFinishedBar)
     EXPECT_EQ (clock.finishedBarFlag.load(), 0);
     EXPECT_TRUE (model.sheets().back()->getLayout().laidOut);
 }
+
+TEST (ScoreModel, AViewStepsBackToTheStartOfTheBarItWouldCut)
+{
+    Take take;
+    take.bar ({ note (C5, 0, 500) }); // 205 wide, from 80
+    take.bar ({ note (C5, 0, 500) }); // from 285
+    std::vector<ScoreNote> sixteenths;
+    for (int i = 0; i < 16; ++i)
+        sixteenths.push_back (note (C5, 125 * i, 125 * i + 125));
+    take.bar (sixteenths); // 4 * 118 + 37 + 20 = 529 wide, from 490
+    take.bar ({ note (C5, 0, 500) }); // from 1019
+    ASSERT_EQ (take.barX (2), 490);
+    ASSERT_EQ (take.barX (3), 1019);
+
+    struct Case
+    {
+        const char* name;
+        int x, viewX;
+    } const cases[] = {
+        { "inside the first bar: the clefs show too", 200, 0 },
+        { "inside the second bar", 300, 285 - 8 },
+        { "just before the second bar's line", 285 - 8, 285 - 8 },
+        { "at the third bar", 490 - 8, 490 - 8 },
+        { "half a view into the wide third bar", 482 + 500, 482 },
+        { "further into it: left as it is", 482 + 501, 482 + 501 },
+        { "in the last bar", 1100, 1019 - 8 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (take.model.viewXAtBarStart (c.x), c.viewX) << c.name;
+}
+
+TEST (ScoreModel, ANoteCutIntoSeveralValuesIsTiedFromOneToTheNext)
+{
+    // One note per bar; as many ties as the heads drawn for it, less one.
+    struct Case
+    {
+        const char* name;
+        int startMs, endMs;
+    } const cases[] = {
+        { "a dotted quarter", 0, 750 },      { "a dotted quarter off the beat", 250, 1000 }, { "a dotted eighth", 0, 375 },
+        { "across a beat", 375, 625 },       { "a half and a quarter", 0, 1500 },            { "a quarter alone", 500, 1000 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Take take;
+        take.bar ({ note (C5, c.startMs, c.endMs) });
+        int heads = 0;
+        for (const auto& item : take.model.sheets()[0]->getLayout().items)
+            heads += item.kind == DrawKind::glyph
+                         && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead)
+                         ? 1
+                         : 0;
+        ASSERT_GE (heads, 1);
+        EXPECT_EQ ((int) take.model.tiesMeeting (0, take.model.contentWidth).size(), heads - 1);
+    }
+}

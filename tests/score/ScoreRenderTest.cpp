@@ -34,11 +34,12 @@ struct ScoreTake
 
     ScoreTake() { clock.optimisationFlag = 1; }
 
-    void bar (std::vector<ScoreNote> notes)
+    void bar (std::vector<ScoreNote> notes, uint8_t handLayout = 0)
     {
         score.addBar (bars, info, barIndex, barIndex);
         const int b = barIndex++;
         bars[(size_t) b].notes = std::move (notes);
+        bars[(size_t) b].handLayout = handLayout;
         bars[(size_t) b].number = (uint32_t) b;
         clock.finishedBarFlag = 1;
         score.addBar (bars, info, b, barIndex);
@@ -70,7 +71,7 @@ TEST (ScoreGlyphFiles, FitTheirRectanglesOnATransparentGround)
         GLYPH (filled_head_png, 8, 8, false),    GLYPH (quarter_rest_png, 8, 16, false), GLYPH (eighth_rest_png, 8, 16, false),
         GLYPH (sixteenth_rest_png, 8, 16, false), GLYPH (sharp_png, 8, 16, false),       GLYPH (flat_png, 8, 16, false),
         GLYPH (natural_png, 8, 16, false),       GLYPH (flag_up_png, 8, 16, false),      GLYPH (flag_down_png, 8, 16, false),
-        GLYPH (treble_clef_png, 25, 52, false),  GLYPH (bass_clef_png, 23, 25, false),   GLYPH (tie_arc_png, 32, 16, false),
+        GLYPH (treble_clef_png, 25, 52, false),  GLYPH (bass_clef_png, 23, 25, false),
     };
 #undef GLYPH
     for (const auto& f : files)
@@ -213,4 +214,229 @@ TEST (ScoreRendering, ResetViewStartsAFreshScore)
     EXPECT_TRUE (content->getModel().checkpoints().empty());
     EXPECT_TRUE (content->getModel().tieChains().empty());
     EXPECT_EQ (content->getWidth(), 1000);
+}
+
+namespace
+{
+// The dark runs down one column of an image, as (first row, length), skipping
+// the rows given (staff lines).
+std::vector<std::pair<int, int>> darkRuns (const juce::Image& image, int x, int y0, int y1, std::vector<int> skipped = {})
+{
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int y = y0; y < y1; ++y)
+    {
+        if (std::find (skipped.begin(), skipped.end(), y) != skipped.end())
+            continue;
+        const bool dark = isDark (image.getPixelAt (x, y));
+        if (dark && ! inRun)
+            runs.push_back ({ y, 0 });
+        if (dark)
+            ++runs.back().second;
+        inRun = dark;
+    }
+    return runs;
+}
+} // namespace
+
+TEST (ScoreRendering, TiesAreThinArcsAndAChordsTiesStayApart)
+{
+    // The ties of a chord drawn alone on paper, short and long, over heads a
+    // second and a third apart.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> headTops;
+    } const chords[] = { { "thirds", { 40, 48, 56 } }, { "a second", { 40, 44 } } };
+    for (const auto& chord : chords)
+        for (int w : { 20, 60, 300 })
+        {
+            SCOPED_TRACE (std::string (chord.name) + ", " + std::to_string (w) + " px long");
+            juce::Image paper (juce::Image::RGB, 340, 80, true);
+            {
+                juce::Graphics g (paper);
+                g.fillAll (juce::Colours::white);
+                g.setColour (juce::Colours::black);
+                for (int top : chord.headTops)
+                    g.fillPath (score::tiePath (10, top - 16, w));
+            }
+            for (int x : { 10 + w / 4, 10 + w / 2, 10 + 3 * w / 4 })
+            {
+                const auto runs = darkRuns (paper, x, 0, 80);
+                EXPECT_EQ (runs.size(), chord.headTops.size()) << "column " << x << ": each tie a line of its own";
+                for (size_t i = 0; i < runs.size(); ++i)
+                {
+                    EXPECT_LE (runs[i].second, 2) << "column " << x << ": thin";
+                    const int head = chord.headTops[std::min (i, chord.headTops.size() - 1)];
+                    EXPECT_LE (runs[i].first, head) << "above its head";
+                    EXPECT_GE (runs[i].first, head - 16) << "inside its rectangle, which is what a repaint covers";
+                }
+            }
+        }
+
+    // A chord held for three beats in the score itself: each of its ties is
+    // thin where it passes over the empty beat.
+    ScoreTake take;
+    take.bar ({ note (72, 0, 1500), note (76, 0, 1500), note (79, 0, 1500) });
+    auto* content = take.score.getContent();
+    const auto image = take.snapshot();
+    const auto ties = content->getModel().tiesMeeting (0, content->getWidth());
+    ASSERT_EQ (ties.size(), 3u);
+    for (const auto& t : ties)
+    {
+        SCOPED_TRACE ("tie at " + std::to_string (t.x) + "," + std::to_string (t.y));
+        for (int x : { t.x + t.w / 3, t.x + t.w / 2, t.x + 2 * t.w / 3 })
+        {
+            const auto runs = darkRuns (image, x, t.y + 10, t.y + 17, { 112, 120, 128, 136, 144 }); // its own crescent
+            ASSERT_FALSE (runs.empty()) << "column " << x << " shows the tie";
+            int dark = 0;
+            for (const auto& r : runs)
+                dark += r.second;
+            EXPECT_LE (dark, 2) << "column " << x;
+        }
+    }
+}
+
+TEST (ScoreRendering, TheTimeSignatureShowsEachNumberInItsHalfOfTheStaff)
+{
+    // 3/4; a 6/8 song shows as 6/4, since the score draws its beat as a quarter.
+    ScoreTake take;
+    take.info = meter (3);
+    take.bar ({ note (72, 0, 500) });
+    auto* content = take.score.getContent();
+    EXPECT_EQ (content->timeSignatureLabel (0).getText(), "3");
+    EXPECT_EQ (content->timeSignatureLabel (1).getText(), "4");
+    const auto image = take.snapshot();
+
+    for (int staffTop : { 112, 238 })
+    {
+        SCOPED_TRACE ("staff from y " + std::to_string (staffTop));
+        const int middle = staffTop + 16, bottom = staffTop + 32;
+        // Rows with ink between the clef and the first bar, staff lines aside.
+        std::vector<int> inked;
+        for (int y = staffTop - 12; y <= bottom + 12; ++y)
+        {
+            if (y >= staffTop && y <= bottom && (y - staffTop) % 8 == 0)
+                continue;
+            for (int x = 38; x < 75; ++x)
+                if (isDark (image.getPixelAt (x, y)))
+                {
+                    inked.push_back (y);
+                    break;
+                }
+        }
+        ASSERT_FALSE (inked.empty());
+        std::vector<int> upper, lower;
+        for (int y : inked)
+            (y < middle ? upper : lower).push_back (y);
+        ASSERT_FALSE (upper.empty());
+        ASSERT_FALSE (lower.empty());
+        EXPECT_GE (upper.front(), staffTop - 1) << "the numerator stays on the staff";
+        EXPECT_LE (lower.back(), bottom + 1) << "the denominator stays on the staff";
+        EXPECT_GE (upper.back() - upper.front(), 10) << "the numerator is big enough to read";
+        EXPECT_GE (lower.back() - lower.front(), 10) << "the denominator is big enough to read";
+    }
+    for (int i : { 0, 2 })
+    {
+        const auto numerator = content->timeSignatureLabel (i).getBounds(), denominator = content->timeSignatureLabel (i + 1).getBounds();
+        const int staffTop = i == 0 ? 112 : 238;
+        EXPECT_FALSE (numerator.intersects (denominator)) << numerator.toString() << " " << denominator.toString();
+        EXPECT_GE (numerator.getY(), staffTop);
+        EXPECT_LE (numerator.getBottom(), staffTop + 16);
+        EXPECT_GE (denominator.getY(), staffTop + 16);
+        EXPECT_LE (denominator.getBottom(), staffTop + 33);
+    }
+}
+
+TEST (ScoreRendering, LedgerLinesAboveAndBelowBothStavesAtTheirPitches)
+{
+    // Staves by hand, so that each staff holds notes far above and below it.
+    // The lines are those of the notes as written: the treble staff's lines
+    // run from 112 (F5) to 144 (E4), the bass staff's from 238 (A3) to 270 (G2),
+    // 8 px apart, and a ledger line continues that spacing.
+    constexpr int kRight = 10, kLeft = 11;
+    struct Case
+    {
+        const char* name;
+        int channel, midi;
+        std::vector<int> ledgers;
+        int clear; // where the next ledger line would be: none there
+    };
+    const Case bars[2][4] = { { { "C6, on the second line above", kRight, 84, { 104, 96 }, 88 },
+                                { "A3, on the second line below", kRight, 57, { 152, 160 }, 168 },
+                                { "E4, on the second line above the bass", kLeft, 64, { 230, 222 }, 214 },
+                                { "C2, on the second line below the bass", kLeft, 36, { 278, 286 }, 294 } },
+                              { { "B5, above the first line above", kRight, 83, { 104 }, 96 },
+                                { "B3, below the first line below", kRight, 59, { 152 }, 160 },
+                                { "D4, above the first line above the bass", kLeft, 62, { 230 }, 222 },
+                                { "D2, below the first line below the bass", kLeft, 38, { 278 }, 286 } } };
+
+    ScoreTake take;
+    take.clock.rightHandChannel = kRight;
+    for (const auto& bar : bars)
+    {
+        std::vector<ScoreNote> notes;
+        for (int beat = 0; beat < 4; ++beat)
+            notes.push_back (note (bar[beat].midi, beat * 500, beat * 500 + 500, 0, (uint8_t) bar[beat].channel));
+        take.bar (notes, 1);
+    }
+    auto* content = take.score.getContent();
+    const auto image = take.snapshot();
+
+    for (int b = 0; b < 2; ++b)
+    {
+        // Each beat's head, left to right; the layout puts them there.
+        std::vector<int> headXs;
+        for (const auto& item : content->getModel().sheets()[(size_t) b]->getLayout().items)
+            if (item.kind == DrawKind::glyph && item.glyph == Glyph::filledHead)
+                headXs.push_back (item.x + content->barComponent (b)->getX());
+        std::sort (headXs.begin(), headXs.end());
+        ASSERT_EQ (headXs.size(), 4u);
+        for (int beat = 0; beat < 4; ++beat)
+        {
+            const auto& c = bars[b][beat];
+            SCOPED_TRACE (c.name);
+            // Just beside the head, where no stem or head is.
+            for (int x : { headXs[(size_t) beat] - 3, headXs[(size_t) beat] + 11 })
+            {
+                for (int y : c.ledgers)
+                {
+                    EXPECT_TRUE (isDark (image.getPixelAt (x, y))) << "a line at " << x << "," << y;
+                    EXPECT_FALSE (isDark (image.getPixelAt (x, y - 4))) << "the space above it at " << x;
+                    EXPECT_FALSE (isDark (image.getPixelAt (x, y + 4))) << "the space below it at " << x;
+                }
+                EXPECT_FALSE (isDark (image.getPixelAt (x, c.clear))) << "no line at " << c.clear;
+            }
+        }
+    }
+}
+
+TEST (ScoreRendering, AfterEachRecordedBarTheViewOpensOnABarLine)
+{
+    // Bars of different widths, as a recording grows; after each, the view's
+    // first bar shows from its opening bar line, not cut at the left edge.
+    ScoreTake take;
+    take.score.setSize (1000, 400);
+    for (int b = 0; b < 14; ++b)
+    {
+        SCOPED_TRACE ("after bar " + std::to_string (b + 1));
+        std::vector<ScoreNote> notes { note (72, 0, 500) };
+        for (int i = 0; i < b % 4; ++i)
+            notes.push_back (note (74, 500 + 125 * i, 625 + 125 * i));
+        take.bar (notes);
+        const int viewX = take.score.getViewport().getViewPositionX();
+        if (viewX == 0)
+            continue; // the clefs open the view
+        const auto view = take.score.createComponentSnapshot (take.score.getLocalBounds(), true, 1.0f);
+        int barLineAt = -1;
+        for (int x = 0; x <= 10 && barLineAt < 0; ++x)
+        {
+            bool full = true;
+            for (int y = 113; y <= 270 && full; ++y)
+                full = isDark (view.getPixelAt (x, y));
+            if (full)
+                barLineAt = x;
+        }
+        EXPECT_GE (barLineAt, 0) << "view from x " << viewX;
+    }
 }

@@ -7,3 +7,8 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/score/ScoreTestSupport.cpp
     ${BRAMWELTON_DIR}/tests/score/ScoreWindowTest.cpp)
+target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/score/DrawnBeats.cpp
+    ${BRAMWELTON_DIR}/tests/score/BarBeatsTest.cpp)
+target_sources(bramwelton_window_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/score/ScorePlaybackPaintTest.cpp)

@@ -20,33 +20,35 @@ bool matchPlayedNote (std::vector<RecordEvent>& events, int key, int32_t msClock
         return false;
 
     // Back from the next event to be played, through the last second. The
-    // next event itself may lie any distance ahead.
+    // next event itself may lie any distance ahead. Taken note-ons are passed
+    // over, not stopped at: the other notes of a chord lie beside them.
     for (int64_t j = nextEventIndex; j >= 0; --j)
     {
         auto& e = events[(size_t) j];
-        if (t - e.timeMs >= kWindowMs || e.matched != 0)
+        if (t - e.timeMs >= kWindowMs)
             break;
-        if (isCandidate (e, key))
+        if (e.matched == 0 && isCandidate (e, key))
         {
             e.matched = 1;
             return true;
         }
     }
 
-    // Then through the song, passing over what is past or taken, up to a second ahead.
-    for (int64_t j = 1; j < n; ++j)
+    // Then through the song from its first event, passing over what is past
+    // or taken, up to a second ahead.
+    for (int64_t j = 0; j < n; ++j)
     {
         auto& e = events[(size_t) j];
         if (e.timeMs < t)
         {
-            if (t - e.timeMs >= kWindowMs || e.matched != 0)
+            if (t - e.timeMs >= kWindowMs)
                 continue;
         }
-        else if (e.timeMs - t >= kWindowMs || e.matched != 0)
+        else if (e.timeMs - t >= kWindowMs)
         {
             break;
         }
-        if (isCandidate (e, key))
+        if (e.matched == 0 && isCandidate (e, key))
         {
             e.matched = 1;
             return true;

@@ -165,8 +165,11 @@ struct Layout
                 continue;
             const int d = n.endMs - n.startMs;
             const int b = beatOf (n.startMs);
+            // Below a beat and three quarters the note is left as played: a
+            // beat and a half is a dotted quarter (a quarter tied to an
+            // eighth), and widening it to a half would push the bar past its meter.
             int span = 0;
-            if (5 * m / 4 <= d && d <= 2 * m)
+            if (7 * m / 4 <= d && d <= 2 * m)
                 span = 2;
             else if (2 * m < d && d <= 3 * m)
                 span = 3;
@@ -282,7 +285,12 @@ struct Layout
                 }
                 else if (e == 0)
                 {
-                    halfRule (0);
+                    // A note that started off the beat has only a part beat so
+                    // far: its last beat is a quarter, not the part widened to a half.
+                    if (k0 != 0)
+                        append (quarter, m);
+                    else
+                        halfRule (0);
                 }
                 else
                 {
@@ -300,7 +308,9 @@ struct Layout
                 }
             }
 
-            segments.front().tie = clearRuleRan ? 1 : note.tie;
+            // A note cut into several values is tied from its first one on, so
+            // a dotted quarter reads as a quarter tied to an eighth.
+            segments.front().tie = clearRuleRan || segments.size() > 1 ? 1 : note.tie;
             notes[i] = segments.front();
             for (size_t j = 1; j < segments.size(); ++j)
             {
@@ -522,52 +532,41 @@ struct Layout
     void halfRest (const Staff& s, int x) { items.push_back (glyphItem (Glyph::restBlock, x, s.halfRestY(), 15, 4)); }
     void wholeRest (const Staff& s, int x) { items.push_back (glyphItem (Glyph::restBlock, x, s.restY(), 15, 4)); }
 
+    // Silent beats are filled group by group (halves of a 2/4, 4/4 or 8/4
+    // bar, the three beats of 3/4 and 6/4), so the rests add up to exactly the
+    // beats they stand for and never hide a group's first beat.
     void drawBeatRests (const Staff& staff)
     {
+        const int group = beats % 3 == 0 ? 3 : 2;
         int b = 0;
-        while (b < beats)
+        while (b < beats && ! staff.hasNotes[(size_t) b])
+            ++b;
+        if (b == beats)
         {
-            if (staff.hasNotes[(size_t) b])
+            wholeRest (staff, columnEnd[(size_t) (beats - 1) / 2] - 20);
+            return;
+        }
+        for (int start = 0; start < beats; start += group)
+        {
+            const int end = std::min (beats, start + group);
+            for (b = start; b < end;)
             {
-                ++b;
-                continue;
-            }
-            const int first = b;
-            while (b < beats && ! staff.hasNotes[(size_t) b])
-                ++b;
-            const int run = b - first;
-            const int x = columnEnd[(size_t) first] - 20;
-            const int nextX = first + 1 < beats ? columnEnd[(size_t) first + 1] - 20 : x;
-            if (b == beats) // the run reaches the bar's last beat
-            {
-                if (run == beats)
-                    wholeRest (staff, columnEnd[(size_t) (beats - 1) / 2] - 20);
-                else if (run == 1)
-                    quarterRest (staff, x);
-                else if (run == 2)
-                    halfRest (staff, x);
-                else
+                if (staff.hasNotes[(size_t) b])
                 {
-                    quarterRest (staff, x);
-                    halfRest (staff, nextX);
+                    ++b;
+                    continue;
                 }
-            }
-            else if (run == 1)
-                quarterRest (staff, x);
-            else if (run == 2)
-            {
-                if (first % 2 == 0)
-                    halfRest (staff, x);
+                int run = 0;
+                while (b + run < end && ! staff.hasNotes[(size_t) (b + run)])
+                    ++run;
+                const int x = columnEnd[(size_t) b] - 20;
+                if (run == 1)
+                    quarterRest (staff, x);
                 else
-                {
-                    quarterRest (staff, x);
-                    quarterRest (staff, nextX);
-                }
-            }
-            else
-            {
-                wholeRest (staff, x);
-                quarterRest (staff, nextX);
+                    halfRest (staff, x);
+                if (run == 3)
+                    quarterRest (staff, columnEnd[(size_t) b + 2] - 20);
+                b += run;
             }
         }
     }
@@ -592,12 +591,25 @@ struct Layout
             else
                 items.push_back (verticalLine (g.stemX, stemEnd, g.bottomY + 2));
 
-            if (g.beam != 0 && i > 0)
+            // The second beam joins two sixteenths only: an eighth under it
+            // would read as a sixteenth. A sixteenth beamed to eighths alone
+            // gets a short second beam pointing at its partner.
+            const int secondY = down ? stemEnd - 15 : stemEnd + 15;
+            const bool beamedBefore = g.beam != 0 && i > 0;
+            const bool beamedAfter = i + 1 < groups.size() && groups[i + 1].beam != 0;
+            if (beamedBefore)
             {
                 const int left = std::min (groups[i - 1].stemX, g.stemX), right = std::max (groups[i - 1].stemX, g.stemX);
                 items.push_back (beamItem (left, right, stemEnd));
-                if (g.beam == 2)
-                    items.push_back (beamItem (left, right, down ? stemEnd - 15 : stemEnd + 15));
+                if (g.beam == 2 && groups[i - 1].longest == sixteenth && g.longest == sixteenth)
+                    items.push_back (beamItem (left, right, secondY));
+            }
+            if (g.longest == sixteenth && (beamedBefore || beamedAfter))
+            {
+                const bool secondBefore = beamedBefore && g.beam == 2 && groups[i - 1].longest == sixteenth;
+                const bool secondAfter = beamedAfter && groups[i + 1].beam == 2 && groups[i + 1].longest == sixteenth;
+                if (! secondBefore && ! secondAfter)
+                    items.push_back (beamedBefore ? beamItem (g.stemX - 8, g.stemX, secondY) : beamItem (g.stemX, g.stemX + 8, secondY));
             }
 
             const bool last = i + 1 == groups.size();

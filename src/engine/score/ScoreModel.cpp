@@ -288,6 +288,21 @@ int ScoreModel::updateWidth (int k)
     return newest.width();
 }
 
+int ScoreModel::viewXAtBarStart (int x) const
+{
+    // Bars lie left to right; the first opens after the clefs, which show
+    // with it. A bar wider than half the view is left cut: stepping back to
+    // its start would push the newest bar out of sight.
+    int start = 0;
+    for (size_t i = bars.size(); i > 1; --i)
+        if (bars[i - 1]->x - kViewMarginBeforeBar <= x)
+        {
+            start = bars[i - 1]->x - kViewMarginBeforeBar;
+            break;
+        }
+    return x - start <= kViewWidth / 2 ? std::max (0, start) : x;
+}
+
 void ScoreModel::collectBars()
 {
     int64_t x0 = kFirstBarX;

@@ -117,6 +117,12 @@ public:
     int updateWidth (int k);
     void collectBars();
 
+    // x moved back to just before the start of the bar it falls in (to 0 in
+    // the first bar), so that a view from there shows that bar whole, its
+    // opening bar line included; x itself when that is more than half a view back.
+    int viewXAtBarStart (int x) const;
+    static constexpr int kViewMarginBeforeBar = 8;
+
     int contentWidth = kViewWidth, contentHeight = 400;
     const BarInfo& barInfo() const { return info; }
     const std::vector<std::unique_ptr<BarSheet>>& sheets() const { return bars; }

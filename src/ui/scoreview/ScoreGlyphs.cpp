@@ -47,9 +47,24 @@ juce::Point<int> GlyphImages::drawSize (Glyph g)
 
 ScoreImages::ScoreImages()
     : bassClef (decode (EmbeddedResources::bass_clef_png, EmbeddedResources::bass_clef_pngSize))
-    , tieArc (decode (EmbeddedResources::tie_arc_png, EmbeddedResources::tie_arc_pngSize))
     , trebleClef (decode (EmbeddedResources::treble_clef_png, EmbeddedResources::treble_clef_pngSize))
 {
+}
+
+juce::Path tiePath (int x, int y, int w)
+{
+    // The ends sit on the head's top edge; the arc rises with its length up
+    // to 5 px, and is about 1.6 px thick at its middle and thinner at its ends.
+    const float left = (float) x, right = (float) (x + w), mid = 0.5f * (left + right);
+    const float base = (float) y + 16.5f;
+    const float rise = juce::jlimit (2.5f, 5.0f, (float) w / 10.0f);
+    constexpr float kThickness = 1.6f;
+    juce::Path p;
+    p.startNewSubPath (left, base);
+    p.quadraticTo (mid, base - 2.0f * rise, right, base);
+    p.quadraticTo (mid, base - 2.0f * (rise - kThickness), left, base);
+    p.closeSubPath();
+    return p;
 }
 
 void renderDrawList (juce::Graphics& g, const DrawList& items, const GlyphImages& images)

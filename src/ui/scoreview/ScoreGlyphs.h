@@ -26,8 +26,13 @@ struct ScoreImages
 {
     ScoreImages();
 
-    juce::Image bassClef, tieArc, trebleClef;
+    juce::Image bassClef, trebleClef;
 };
+
+// A tie over the head it starts from, in the rectangle (x, y, w, 16) whose
+// bottom edge is that head's top: a thin crescent drawn as a path, so a long
+// tie is no thicker than a short one and the ties of a chord stay apart.
+juce::Path tiePath (int x, int y, int w);
 
 // Draws a bar's list as it stands: glyphs scaled into their rectangles, lines
 // and beams filled.

@@ -4,21 +4,30 @@ namespace
 {
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
+constexpr float kTimeSignatureFontHeight = 20.0f;
+// The cursor follows the clock at the score's 20 ms: a finer tick only wakes
+// the message thread more often, for moves no one sees.
+constexpr int kCursorPeriodMs = 20;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
 {
+    // Each number fills its half of the staff, two spaces high, as a time
+    // signature is printed; 24-px labels 8 px apart drew one over the other.
     for (auto* label : labels)
     {
-        label->setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
+        label->setFont (juce::Font (kTimeSignatureFontHeight, juce::Font::bold));
+        label->setBorderSize ({});
         label->setJustificationType (juce::Justification::centred);
         label->setColour (juce::Label::textColourId, juce::Colour (0xFF000000));
         addAndMakeVisible (label);
     }
-    trebleNumerator.setBounds (40, 112, 31, 24);
-    trebleDenominator.setBounds (40, 120, 31, 24);
+    trebleNumerator.setBounds (40, 112, 31, 16);
+    trebleDenominator.setBounds (40, 128, 31, 16);
+    // Paper everywhere: a repaint of the score then never repaints the page behind it.
+    setOpaque (true);
     setSize (score::ScoreModel::kViewWidth, 400);
-    startTimer (1);
+    startTimer (kCursorPeriodMs);
 }
 
 Score_Viewport_cpt::~Score_Viewport_cpt()
@@ -27,6 +36,9 @@ Score_Viewport_cpt::~Score_Viewport_cpt()
     barComponents.clear(); // before the model's sheets they show
 }
 
+// The denominator is the song's beat, which the score always draws as a
+// quarter (BarInfo's beatUnit stays 4): a 6/8 song, whose beat is an eighth,
+// shows as 6/4 with its values doubled, so the signature matches the notes.
 void Score_Viewport_cpt::showTimeSignature()
 {
     const auto& info = model.barInfo();
@@ -75,13 +87,13 @@ void Score_Viewport_cpt::collectBars()
 void Score_Viewport_cpt::wakeCursor()
 {
     if (! isTimerRunning())
-        startTimer (1);
+        startTimer (kCursorPeriodMs);
 }
 
 void Score_Viewport_cpt::resized()
 {
-    bassNumerator.setBounds (42, 238, 31, 24);
-    bassDenominator.setBounds (42, 246, 31, 24);
+    bassNumerator.setBounds (42, 238, 31, 16);
+    bassDenominator.setBounds (42, 254, 31, 16);
 }
 
 void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
@@ -127,7 +139,7 @@ void Score_Viewport_cpt::paint (juce::Graphics& g)
         g.fillRect (x0, y, x1 - x0, 1);
 
     for (const auto& tie : model.tiesMeeting (clip.getX(), clip.getRight()))
-        g.drawImage (images.tieArc, juce::Rectangle<int> (tie.x, tie.y, tie.w, 16).toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.fillPath (score::tiePath (tie.x, tie.y, tie.w));
 
     if (const auto x = model.cursor.shownX (clock.state.load()))
         g.fillRect (*x, 0, 1, score::kBarHeight);

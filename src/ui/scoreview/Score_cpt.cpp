@@ -43,7 +43,10 @@ int Score_cpt::scrollToEnd (int k)
     if (content == nullptr)
         return 0;
     const int w = content->getWidth();
-    viewport->setViewPosition (w <= score::ScoreModel::kViewWidth ? w : w - 500, 0);
+    // The viewport would stop at its last full view anyway; from there the
+    // view steps back to the start of the bar it would cut.
+    const int x = std::min (w <= score::ScoreModel::kViewWidth ? w : w - 500, w - viewport->getViewWidth());
+    viewport->setViewPosition (content->getModel().viewXAtBarStart (x), 0);
     return content->updateWidth (k);
 }
 
@@ -72,8 +75,9 @@ void Score_cpt::timerCallback()
 {
     if (content == nullptr || ! score::isPlaybackState (clock.state.load()))
         return;
+    // The content repaints the cursor's strips itself, and a move of the
+    // view repaints the view: nothing else changes here.
     content->wakeCursor();
     if (const auto x = score::followViewX (content->cursorX()))
         viewport->setViewPosition (*x, 0);
-    repaint();
 }
