@@ -573,7 +573,7 @@ TEST_F (EducationPage, PlayAgainStartsANewCount)
 {
     loadShortSong();
     const auto run = [this] (std::initializer_list<int> keys) {
-        HandClock clock (main->midiLink());
+        HandClock clock (main().midiLink());
         playHeld (clock);
         tick (clock, 2000 - (int) clock.tick + 100);
         for (int key : keys)
@@ -583,6 +583,8 @@ TEST_F (EducationPage, PlayAgainStartsANewCount)
     };
     run ({ 72, 48 });
     EXPECT_EQ (page->scoreLabel().getText(), "66");
+    // The score card covers the page until the player clicks it away.
+    click (page->scoreCover());
     run ({ 72 });
     EXPECT_EQ (page->hits, 1) << "the second run counts only its own notes";
     EXPECT_EQ (page->scoreLabel().getText(), "33");
