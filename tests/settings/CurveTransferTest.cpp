@@ -114,6 +114,71 @@ TEST_F (Transfers, ASavedUserCurveIsUploadedInSixteenPacedBlocks)
     EXPECT_FALSE (page->overlay().isVisible());
 }
 
+// Each step waits for the piano's ready message and then for the next tick:
+// neither a ready message alone nor a tick alone sends anything.
+TEST_F (Transfers, EachSyncStepWaitsForOneReadyMessageAndTheNextTick)
+{
+    ASSERT_TRUE (link->startSettingsSync());
+    const auto first = sent();
+    ASSERT_EQ (first.size(), 2u) << "the begin frame and the first setting";
+    EXPECT_EQ (first[0], frame ("14 00 01"));
+    for (int step = 1; step < 5; ++step)
+    {
+        link->timerCallback();
+        link->timerCallback();
+        EXPECT_TRUE (sent().empty()) << "ticks without a ready message, step " << step;
+        fromPiano (hex ("F0 MFR 32 14 00 F7"));
+        fromPiano (hex ("F0 MFR 32 14 00 F7")); // a repeated ready message is still one step
+        EXPECT_TRUE (sent().empty()) << "a ready message waits for the tick, step " << step;
+        link->timerCallback();
+        EXPECT_EQ (sent().size(), 1u) << "step " << step;
+        EXPECT_EQ (link->syncStepNumber(), step + 1);
+    }
+}
+
+// A piano that stops answering part way: the transfer ends with the end
+// frame and the page says it failed, for the sync and the upload alike.
+TEST_F (Transfers, AGivenUpTransferIsClosedAndReportedAsFailed)
+{
+    piano.silent = false;
+    struct Case { const char* name; int answered; bool upload; };
+    for (const Case c : { Case { "sync after four settings", 4, false }, Case { "upload after three blocks", 3, true },
+                          Case { "upload never answered", 0, true } })
+    {
+        pacer.silentAfter = pacer.framesAnswered() + c.answered;
+        owner.warnings.clear();
+        sent();
+        if (c.upload)
+            link->uploadUserCurve();
+        else
+            ASSERT_TRUE (link->startSettingsSync());
+        if (c.upload)
+            EXPECT_EQ (page->loadingLabel().getText(), "LOADING...") << c.name;
+        for (int i = 0; i < 100 && link->isTransferring(); ++i)
+        {
+            link->deliverPendingMessages();
+            link->timerCallback();
+        }
+        ASSERT_FALSE (link->isTransferring()) << c.name;
+        const auto frames = sent();
+        ASSERT_FALSE (frames.empty());
+        EXPECT_EQ (frames.back(), frame ("14 00 00")) << c.name;
+        EXPECT_EQ (std::count (frames.begin(), frames.end(), frame ("14 00 00")), 1) << c.name;
+        EXPECT_EQ ((int) frames.size(), 1 + (c.answered + 1) + 1) << c.name << ": begin, the frames sent, end";
+        ASSERT_EQ (owner.warnings.size(), 1) << c.name;
+        EXPECT_TRUE (owner.warnings[0].startsWith ("The piano stopped answering.")) << c.name;
+        EXPECT_EQ (page->loadingLabel().getText(), "") << c.name;
+        EXPECT_FALSE (page->overlay().isVisible()) << c.name;
+    }
+
+    // A finished transfer is no failure.
+    pacer.silentAfter = -1;
+    owner.warnings.clear();
+    link->uploadUserCurve();
+    ASSERT_TRUE (runTransfers());
+    EXPECT_TRUE (owner.warnings.isEmpty());
+}
+
 TEST_F (Transfers, NothingStartsWithoutAPianoToSendTo)
 {
     piano.silent = false;

@@ -191,7 +191,7 @@ TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
     dir.deleteRecursively();
 }
 
-TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
+TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentSaysSoOrIsLostEndsWithLoadingCleared)
 {
     auto dir = juce::File::createTempFile ("sync");
     dir.createDirectory();
@@ -204,8 +204,13 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
     ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->midiLink().isTransferring(); }, 30000));
     EXPECT_EQ (page->loadingLabel().getText(), "");
     EXPECT_FALSE (page->overlay().isVisible());
-    EXPECT_EQ (countFrames ("14 00 00"), 0) << "no upload was finished";
+    EXPECT_EQ (countFrames ("14 00 00"), 1) << "the piano is told the transfer is over";
+    EXPECT_EQ (ports->pacer.framesAnswered(), 10);
     EXPECT_TRUE (main->isEnabled()) << "a silent piano is not a lost one";
+    ASSERT_TRUE (apptest::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+    const auto boxes = apptest::answerWarningBoxes();
+    ASSERT_EQ (boxes.size(), 1);
+    EXPECT_TRUE (boxes[0].startsWith ("Warning: The piano stopped answering.")) << boxes[0];
 
     // Lost during the next one.
     ports->pacer.silentAfter = -1;

@@ -1,6 +1,8 @@
 // The settings sync, the user-curve upload and the piano's curve messages.
 // Both transfers send one frame per 14 00 from the piano; each is given up,
-// with "LOADING..." cleared, when the piano goes silent or is lost.
+// with "LOADING..." cleared, when the piano goes silent or is lost. A silent
+// piano is still told the transfer is over and the page says it failed, so
+// a half-sent set of settings never passes for a finished one.
 #include "link/MidiLink.h"
 
 #include "state/VelocityCurveBanks.h"
@@ -101,8 +103,12 @@ void MidiLink::transferTick()
         syncStep (syncStepNo);
         return;
     }
-    if (++silentTicks >= settingssync::silenceTicks)
-        endTransfers();
+    if (++silentTicks < settingssync::silenceTicks)
+        return;
+    endTransfers();
+    sendFrame (endFrame);
+    if (globalPage != nullptr)
+        globalPage->transferFailed();
 }
 
 void MidiLink::endTransfers()

@@ -30,6 +30,7 @@ const char* const localOn = "LOCAL: ON";
 const char* const localOff = "LOCAL: OFF";
 const char* const powerOn = "AUTO POWER: ON";
 const char* const powerOff = "AUTO POWER: OFF";
+const char* const transferFailedText = "The piano stopped answering. Not all settings were sent; please try again.";
 
 // Applying a loaded file: each value to the page that shows it.
 struct FileApply final : PianoSettingsFile::ApplyTarget
@@ -292,6 +293,13 @@ void globalwindow::setLoadingLabel (bool on)
     loadingOverlay.setVisible (on);
     if (on)
         loadingOverlay.toFront (false);
+}
+
+void globalwindow::transferFailed()
+{
+    setLoadingLabel (false);
+    if (owner != nullptr)
+        owner->showWarning (transferFailedText);
 }
 
 void globalwindow::selectCurveSide (int side)

@@ -52,6 +52,7 @@ public:
     void selectCurveSide (int side);
     void showPage (int view); // 1 effects, 0 user curve
     void setLoadingLabel (bool on) override;
+    void transferFailed() override;
     // The cover of a page without a piano: the loading overlay, without its text.
     void setNoPianoCoverVisible (bool shown) { loadingOverlay.setVisible (shown); }
 
