@@ -77,6 +77,37 @@ TEST_F (GlobalPage, TheCatalogueFillsTheListsAndDisablesWhatThePianoLacks)
     EXPECT_TRUE (sent().empty());
 }
 
+// The lists skip unnamed types; what is chosen, sent and shown is the type's
+// id on the wire, not its place in the list.
+TEST_F (GlobalPage, EffectTypesAreSentAndShownByIdAcrossGapsInTheList)
+{
+    pianoParameters.reverbTypeCount = 4;
+    pianoCatalogue.reverbTypeNames = { "Off", "", "Hall", "Room" };
+    pianoParameters.chorusTypeCount = 3;
+    pianoCatalogue.chorusTypeNames = { "Off", "", "Flanger" };
+    page->applyParameter (pid::fillEffectLists, 0);
+
+    struct Case { const char* name; juce::ComboBox& combo; int index; const char* frame; int32_t* slot; };
+    for (const Case c : { Case { "Hall", page->reverbCombo(), 1, "09 00 02", &pianoParameters.reverbType },
+                          Case { "Room", page->reverbCombo(), 2, "09 00 03", &pianoParameters.reverbType },
+                          Case { "Flanger", page->chorusCombo(), 1, "09 01 02", &pianoParameters.chorusType } })
+    {
+        c.combo.setSelectedItemIndex (0, juce::dontSendNotification);
+        c.combo.setSelectedItemIndex (c.index, juce::sendNotificationSync);
+        EXPECT_EQ (c.combo.getText(), c.name);
+        EXPECT_EQ (sent(), (std::vector<std::string> { frame (c.frame) })) << c.name;
+        EXPECT_EQ (*c.slot, std::stoi (std::string (c.frame).substr (6), nullptr, 16)) << c.name;
+    }
+
+    page->applyParameter (pid::reverbType, 3);
+    EXPECT_EQ (page->reverbCombo().getText(), "Room");
+    page->applyParameter (pid::chorusType, 2);
+    EXPECT_EQ (page->chorusCombo().getText(), "Flanger");
+    page->applyParameter (pid::reverbType, 0);
+    EXPECT_EQ (page->reverbCombo().getText(), "Off");
+    EXPECT_TRUE (sent().empty()) << "reports are not echoed";
+}
+
 TEST_F (GlobalPage, TheGraphsReportsBecomeGainsAndFrequenciesSentToThePiano)
 {
     page->applyParameter (pid::graphBassGain, -3);

@@ -72,11 +72,11 @@ void MidiLink::uploadUserCurve()
 
 void MidiLink::sendNextCurveBlock()
 {
-    if (pianoLink.pianoConnected)
-    {
-        const auto body = settingssync::curveBlockBody (pianoParameters.curveCount, blockNumber, uploadBuffer);
+    // The piano's own count, not the table's: past five curves the table's
+    // count would name one of the piano's presets.
+    const auto body = settingssync::curveBlockBody (pianoCatalogue.reportedCurveCount, blockNumber, uploadBuffer);
+    if (pianoLink.pianoConnected && !body.empty())
         sendFrameAlways (body.data(), body.size());
-    }
     if (++blockNumber < settingssync::blockCount)
         return;
     blockNumber = 0;

@@ -160,6 +160,27 @@ Contents limited (Contents c)
     return c;
 }
 
+bool isListedEffect (const std::vector<std::string>& names, int count, int id)
+{
+    return id >= 0 && id < count && (size_t) id < names.size() && !names[(size_t) id].empty();
+}
+
+Contents withListedEffects (Contents c, const PianoParameterBlock& current, const PianoCatalogue& catalogue)
+{
+    for (size_t k = 0; k < fieldCount; ++k)
+    {
+        const auto id = fields[k].id;
+        if (fields[k].kind != Kind::parameter || (id != pid::reverbType && id != pid::chorusType))
+            continue;
+        const bool reverb = id == pid::reverbType;
+        const auto& names = reverb ? catalogue.reverbTypeNames : catalogue.chorusTypeNames;
+        const int count = reverb ? current.reverbTypeCount : current.chorusTypeCount;
+        if (!names.empty() && !isListedEffect (names, count, c.values[k]))
+            c.values[k] = reverb ? current.reverbType : current.chorusType;
+    }
+    return c;
+}
+
 void apply (const Contents& c, PianoParameterBlock& block, VelocityCurveBanks& banks, ApplyTarget& target)
 {
     int tempoLow = block.tempo & 0xFF;

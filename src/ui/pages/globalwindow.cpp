@@ -326,9 +326,10 @@ void globalwindow::fillCurveCombo()
 void globalwindow::fillEffectCombo (juce::ComboBox& combo, const std::vector<std::string>& names, int count)
 {
     combo.clear (juce::dontSendNotification);
-    for (int k = 1; k <= count && k <= (int) names.size(); ++k)
-        if (!names[(size_t) k - 1].empty())
-            combo.addItem (juce::String (names[(size_t) k - 1]), k);
+    // Item id = wire id + 1: a gap in the list must not shift the ids after it.
+    for (int id = 0; id < count && id < (int) names.size(); ++id)
+        if (PianoSettingsFile::isListedEffect (names, count, id))
+            combo.addItem (juce::String (names[(size_t) id]), id + 1);
     combo.setSelectedItemIndex (0, juce::dontSendNotification);
 }
 
@@ -368,10 +369,10 @@ void globalwindow::applyParameter (int id, int value)
     switch (id)
     {
         case pid::reverbType:
-            reverbType.setSelectedItemIndex (value, juce::dontSendNotification);
+            reverbType.setSelectedId (value + 1, juce::dontSendNotification);
             return;
         case pid::chorusType:
-            chorusType.setSelectedItemIndex (value, juce::dontSendNotification);
+            chorusType.setSelectedId (value + 1, juce::dontSendNotification);
             return;
 
         case pid::eqBassGain:
@@ -489,15 +490,18 @@ void globalwindow::sliderDragEnded (juce::Slider* s)
 void globalwindow::comboBoxChanged (juce::ComboBox* c)
 {
     const int index = c->getSelectedItemIndex();
+    const int effectId = c->getSelectedId() - 1;
+    if ((c == &reverbType || c == &chorusType) && effectId < 0)
+        return;
     if (c == &reverbType)
     {
-        pianoParameters.reverbType = index;
-        sendParameter (pid::reverbType, index);
+        pianoParameters.reverbType = effectId;
+        sendParameter (pid::reverbType, effectId);
     }
     else if (c == &chorusType)
     {
-        pianoParameters.chorusType = index;
-        sendParameter (pid::chorusType, index);
+        pianoParameters.chorusType = effectId;
+        sendParameter (pid::chorusType, effectId);
     }
     else if (c == &curveCombo && index >= 0)
     {
@@ -655,5 +659,8 @@ void globalwindow::loadSettingsFrom (const juce::File& file)
         return;
     }
     FileApply target (*this);
-    PianoSettingsFile::apply (PianoSettingsFile::limited (*contents), pianoParameters, velocityCurveBanks, target);
+    // The effect types are checked before limiting, which would turn a
+    // negative type into the first one.
+    const auto bounded = PianoSettingsFile::limited (PianoSettingsFile::withListedEffects (*contents, pianoParameters, pianoCatalogue));
+    PianoSettingsFile::apply (bounded, pianoParameters, velocityCurveBanks, target);
 }
