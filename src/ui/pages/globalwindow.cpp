@@ -506,8 +506,9 @@ void globalwindow::comboBoxChanged (juce::ComboBox* c)
     else if (c == &curveCombo && index >= 0)
     {
         pianoParameters.selectedCurve = VelocityCurveBanks::boundedSelection (index, pianoParameters.curveCount);
+        // The chosen curve is what the editor, the reference and Reset show.
+        velocityCurveBanks.loadPreset (pianoParameters.selectedCurve);
         selectCurveSide (0);
-        curveEditor.storeCurveToBank (curveSide);
         sendParameter (pid::selectedCurve, pianoParameters.selectedCurve + 1);
     }
 }
@@ -546,6 +547,9 @@ void globalwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &whiteKeysBtn || b == &blackKeysBtn)
     {
+        // The side being left keeps its unsaved edits, so switching back
+        // shows them; the piano's reports change sides without this.
+        curveEditor.keepEdits (curveSide);
         selectCurveSide (b == &blackKeysBtn ? 1 : 0);
     }
     else if (b == &saveCurveBtn)
