@@ -108,6 +108,36 @@ TEST_F (GlobalPage, EffectTypesAreSentAndShownByIdAcrossGapsInTheList)
     EXPECT_TRUE (sent().empty()) << "reports are not echoed";
 }
 
+// Without an equaliser the graph stays hidden through every trip between the
+// views, and a drop that still reached the page would send nothing.
+TEST_F (GlobalPage, OnAPianoWithoutAnEqualiserTheGraphStaysHiddenAndSendsNothing)
+{
+    pianoCatalogue.globalFeatures = { 1, 1, 1, 1, 1, 0 };
+    page->applyParameter (pid::disableMissingGlobals, 0);
+    for (int trip = 0; trip < 2; ++trip)
+    {
+        click (page->viewButton());
+        ASSERT_TRUE (page->isEditingUserCurve());
+        click (page->viewButton());
+        ASSERT_FALSE (page->isEditingUserCurve());
+        EXPECT_FALSE (page->graph().isVisible()) << trip;
+        EXPECT_TRUE (page->reverbCombo().isVisible()) << "the rest of the effects view is back";
+    }
+    const auto before = pianoParameters;
+    for (int id = pid::graphBassGain; id <= pid::graphTrebleFreq; ++id)
+        page->applyParameter (id, 3);
+    EXPECT_TRUE (sent().empty());
+    EXPECT_EQ (pianoParameters.eqBassGain, before.eqBassGain);
+    EXPECT_EQ (pianoParameters.eqTrebleFreq, before.eqTrebleFreq);
+    EXPECT_EQ (page->getEqSettings(), (std::array<int, 4> { 0, 32, 0, 95 }));
+
+    // With an equaliser the same trip shows the graph.
+    pianoCatalogue.globalFeatures[5] = 1;
+    click (page->viewButton());
+    click (page->viewButton());
+    EXPECT_TRUE (page->graph().isVisible());
+}
+
 TEST_F (GlobalPage, TheGraphsReportsBecomeGainsAndFrequenciesSentToThePiano)
 {
     page->applyParameter (pid::graphBassGain, -3);

@@ -279,7 +279,7 @@ void globalwindow::showPage (int view)
 
     if (view == 1)
         for (auto* c : effectsView)
-            c->setVisible (true);
+            c->setVisible (c != &eqGraph || hasEqualiser());
     else if (view == 0)
         for (auto* c : curveView)
             c->setVisible (true);
@@ -350,7 +350,7 @@ void globalwindow::disableMissingControls()
     {
         for (auto& s : eqSliders)
             s->setEnabled (false);
-        eqGraph.setVisible (false);
+        eqGraph.setVisible (false); // and showPage keeps it hidden
     }
 }
 
@@ -426,6 +426,8 @@ void globalwindow::applyParameter (int id, int value)
         case pid::graphTrebleGain:
         case pid::graphTrebleFreq:
         {
+            if (!hasEqualiser())
+                return; // nothing to set on a piano without one
             const int index = id - pid::graphBassGain;
             const int v = index % 2 == 0 ? -value : value; // the graph reports heights, not gains
             setEq (index, v, true);

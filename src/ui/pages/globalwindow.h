@@ -106,6 +106,7 @@ private:
     void enableCurveControls (bool enabled);
     void chooseFileToSave();
     void chooseFileToLoad();
+    bool hasEqualiser() const noexcept { return pianoCatalogue.globalFeatures[5] != 0; }
 
     MyStyle style; // first: the children use it until they go
     std::array<uint8_t, 512> savedCurveBanks {};
