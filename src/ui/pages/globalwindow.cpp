@@ -178,8 +178,7 @@ globalwindow::globalwindow()
     askYesNo = [this] (int dialogId, const juce::String& question)
     {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, data.textWarning, question, "Yes", "No", this,
-            juce::ModalCallbackFunction::create (
-                [dialogId] (int result) { modalResultMailbox.post ((uint8_t) dialogId, (uint8_t) result); }));
+            dialogId == ModalResultMailbox::resetCurve ? golabresetcallbackfun() : shifouyaocunchucallback());
     };
 
     for (size_t i = 0; i < 4; ++i)
@@ -203,6 +202,18 @@ globalwindow::~globalwindow()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+juce::ModalComponentManager::Callback* globalwindow::shifouyaocunchucallback()
+{
+    return juce::ModalCallbackFunction::create ([] (int result)
+                                                { modalResultMailbox.post (ModalResultMailbox::saveUserCurve, (uint8_t) result); });
+}
+
+juce::ModalComponentManager::Callback* globalwindow::golabresetcallbackfun()
+{
+    return juce::ModalCallbackFunction::create ([] (int result)
+                                                { modalResultMailbox.post (ModalResultMailbox::resetCurve, (uint8_t) result); });
 }
 
 //==============================================================================

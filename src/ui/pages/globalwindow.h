@@ -108,6 +108,12 @@ private:
     void chooseFileToLoad();
     bool hasEqualiser() const noexcept { return pianoCatalogue.globalFeatures[5] != 0; }
 
+    // The yes/no boxes' callbacks: each posts its answer to the mailbox that
+    // the container's timer empties into handleModalResult. A fresh one per
+    // box, as the modal manager deletes it.
+    juce::ModalComponentManager::Callback* shifouyaocunchucallback();
+    juce::ModalComponentManager::Callback* golabresetcallbackfun();
+
     MyStyle style; // first: the children use it until they go
     std::array<uint8_t, 512> savedCurveBanks {};
     uint8_t curveSide = 0;
