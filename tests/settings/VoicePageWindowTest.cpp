@@ -91,6 +91,21 @@ TEST_F (VoicePageInProgram, APickedVoiceAndAMovedSliderReachThePiano)
     EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 03 00 " + toHex ({ (uint8_t) volume.getValue() }) + " F7")) }));
 }
 
+TEST_F (VoicePageInProgram, OneWheelNotchScrollsTheVoiceList)
+{
+    auto& page = main().voice();
+    auto& list = page.voiceChooser (mainPart).getItemList();
+    program->click (page.voiceButton (mainPart));
+    ASSERT_TRUE (pumpUntil ([&] { return page.chooserPanel (mainPart).getX() == 0 && panelSettled (mainPart); }));
+    ASSERT_TRUE (list.isScrolling());
+    const int first = list.getScrollOffset();
+    program->wheel (list, -1);
+    EXPECT_EQ (list.getScrollOffset(), first - 1) << "one notch towards the player shows the next row";
+    program->wheel (list, 1);
+    EXPECT_EQ (list.getScrollOffset(), first);
+    EXPECT_TRUE (received().empty());
+}
+
 TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
 {
     auto& page = main().voice();
