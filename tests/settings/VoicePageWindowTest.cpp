@@ -156,6 +156,42 @@ TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
     EXPECT_FALSE (panel.isPanelShowing());
 }
 
+// The warning icon keeps its size, but no letter of the title or the message
+// is drawn over it: found by colour in the rendered box.
+TEST (MessageBox, TheWarningIconCoversNoText)
+{
+    MyStyle style;
+    juce::LookAndFeel::setDefaultLookAndFeel (&style);
+    {
+        std::unique_ptr<juce::AlertWindow> box (style.createAlertWindow (
+            "Warning", "Not possible when using Twin mode.", "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+        int buttonTop = box->getHeight();
+        for (auto* child : box->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr)
+                buttonTop = juce::jmin (buttonTop, child->getY());
+
+        // The icon: every accent pixel above the button.
+        juce::Rectangle<int> icon;
+        for (int y = 0; y < buttonTop; ++y)
+            for (int x = 0; x < box->getWidth(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == mystyle::palette::accent)
+                    icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({ x, y, 1, 1 });
+        ASSERT_GT (icon.getWidth(), 80) << "the icon keeps its size";
+        ASSERT_GT (icon.getHeight(), 80);
+
+        const auto isText = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.5f; };
+        int textInIcon = 0, textElsewhere = 0;
+        for (int y = 2; y < buttonTop; ++y)
+            for (int x = 2; x < box->getWidth() - 2; ++x)
+                if (isText (x, y))
+                    ++(icon.contains (x, y) ? textInIcon : textElsewhere);
+        EXPECT_EQ (textInIcon, 0) << "text drawn over the icon at " << icon.toString();
+        EXPECT_GT (textElsewhere, 50) << "the title and the message are drawn";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 TEST (MessageBox, TwoButtonsInThePalette)
 {
     MyStyle style;
