@@ -133,6 +133,82 @@ TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
     }
 }
 
+// The twin warning is modal: a click on it where a control lies beneath, or
+// beside it, reaches nothing behind it, and one click on its OK closes it.
+TEST_F (VoicePageInProgram, TheTwinWarningTakesEveryClickAndItsOKClosesItAtOnce)
+{
+    auto& page = main().voice();
+    program->click (page.getTwinButton());
+    ASSERT_TRUE (page.getTwinButton().getToggleState());
+    received();
+
+    program->click (page.voiceButton (splitPart));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    EXPECT_TRUE (WholeProgram::openBoxText().containsIgnoreCase ("twin mode")) << WholeProgram::openBoxText();
+    auto* box = WholeProgram::openBox();
+    // In screen coordinates: the box may be a window of its own or lie inside the program's.
+    const auto onScreen = [this] (juce::Component& c) { return program->window().localPointToGlobal (WholeProgram::visibleCentre (c)); };
+    const auto boxArea = box->getScreenBounds();
+
+    // Every enabled step button of MAIN, whether the box covers it or not.
+    std::vector<juce::Button*> covered, beside;
+    for (int k = 0; k < kindCount; ++k)
+        for (auto* child : page.partSlider ((Kind) k, mainPart).getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isShowing() && b->isEnabled())
+                (boxArea.contains (onScreen (*b)) ? covered : beside).push_back (b);
+    ASSERT_FALSE (covered.empty() && beside.empty());
+    const auto before = [&]
+    {
+        std::vector<double> v;
+        for (int k = 0; k < kindCount; ++k)
+            v.push_back (page.partSlider ((Kind) k, mainPart).getValue());
+        return v;
+    };
+    const auto values = before();
+    const auto overABoxButton = [box] (juce::Point<int> at)
+    {
+        for (auto* child : box->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->getScreenBounds().contains (at))
+                return true;
+        return false;
+    };
+    for (auto* b : covered)
+    {
+        // Pressed where the player sees the box (its OK comes last, below):
+        // through the box's own window when it has one.
+        const auto at = onScreen (*b);
+        if (overABoxButton (at))
+            continue;
+        if (box->isOnDesktop())
+            program->clickAt (*box, box->getLocalPoint (nullptr, at));
+        else
+            program->clickAt (program->window().getLocalPoint (nullptr, at));
+    }
+    for (auto* b : beside)
+        program->click (*b);
+    deliverPendingMessages();
+    EXPECT_EQ (before(), values) << "a click reached a control behind the box";
+    EXPECT_TRUE (received().empty());
+    EXPECT_FALSE (page.chooserPanel (splitPart).isPanelShowing());
+    ASSERT_EQ (WholeProgram::openBox(), box) << "the box is still up";
+
+    // One click on OK, through the window system like any other.
+    juce::Button* ok = nullptr;
+    for (auto* child : box->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "OK")
+            ok = b;
+    ASSERT_NE (ok, nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> open (box);
+    program->click (*ok);
+    EXPECT_TRUE (pumpUntil ([&open] { return open == nullptr; }, 2000)) << "OK closes the box at the first click";
+    deliverPendingMessages();
+    EXPECT_EQ (before(), values) << "nor does the press on OK reach what lies beneath it";
+    EXPECT_TRUE (received().empty());
+    auto& octave = page.partSlider (Kind::octave, mainPart);
+    program->click (stepButton (octave, "-"));
+    EXPECT_EQ (octave.getValue(), values[(size_t) Kind::octave] - 1) << "after the box the page takes clicks again";
+}
+
 TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
 {
     auto& page = main().voice();
