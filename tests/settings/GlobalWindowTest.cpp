@@ -1,3 +1,4 @@
+#include "app/AppTestSupport.h"
 #include "state/VelocityCurveBanks.h"
 #include "support/WholeProgram.h"
 
@@ -123,6 +124,68 @@ TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
     EXPECT_EQ (velocityCurveBanks.editBank, 1);
     EXPECT_EQ (panel.samples().pointAt (32)->y, bank[255]);
     EXPECT_TRUE (page->resetButton().isEnabled());
+}
+
+// What the player sees of the curves: the reference plain beside the edited
+// curve, the stroke while drawing, the surface's frame colours and texts.
+TEST_F (GlobalWindow, TheCurvesAndTheDrawingAreDrawnPlainToSee)
+{
+    using juce::Colour;
+    openCurveEditor();
+    auto& editor = page->curvePanel().pointEditor();
+    auto& points = page->curvePanel().samples();
+    // Sample 16 lifted to the top: the reference (linear) runs alone below it.
+    const auto geo = editor.geometry();
+    const auto [sx, sy] = geo.pointToScreen (*points.pointAt (16));
+    program->drag (editor, { sx, sy }, { sx, geo.pointToScreen ({ 0, 127 }).second });
+    const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    int bestAlpha = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        bestAlpha = std::max (bestAlpha, (int) shot.getPixelAt (sx, sy + dy).getAlpha());
+    EXPECT_GE (bestAlpha, 70) << "the reference curve under the lifted point (the design's opacity 0.3 gives 76)";
+
+    auto& surface = page->curvePanel().drawingSurface();
+    program->click (page->drawButton());
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    const int w = surface.getWidth(), h = surface.getHeight();
+    const auto countNear = [] (const juce::Image& im, juce::Rectangle<int> area, Colour c, int tolerance)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += apptest::isNear (im.getPixelAt (x, y), c, tolerance) ? 1 : 0;
+        return n;
+    };
+    const juce::Rectangle<int> message (w / 10, juce::roundToInt (0.3525 * h), w * 8 / 10, juce::roundToInt (0.075 * h));
+    auto snap = surface.createComponentSnapshot (surface.getLocalBounds(), true, 1.0f);
+    EXPECT_GT (countNear (snap, message, Colour (0xFFEF7A00), 40), 30) << "the prompt in the accent";
+    EXPECT_TRUE (apptest::isNear (snap.getPixelAt (2, h / 2), Colour (0xFF00FF00), 10)) << "the green frame";
+
+    // Mid-stroke: a yellow frame and a stroke that shows.
+    juce::Image during;
+    int step = 0;
+    program->drag (surface, { 2, h - 2 }, { w - 2, 2 }, 120,
+                   [&]
+                   {
+                       juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+                       if (++step == 60)
+                           during = surface.createComponentSnapshot (surface.getLocalBounds(), true, 1.0f);
+                   });
+    ASSERT_TRUE (during.isValid());
+    EXPECT_TRUE (apptest::isNear (during.getPixelAt (2, h / 2), Colour (0xFFFFF760), 10)) << "the frame while drawing";
+    EXPECT_GT (countNear (during, { w / 5, h / 5, w * 3 / 10, h * 3 / 5 }, Colour (0xFFFF7F50), 30), 3 * w / 10)
+        << "the stroke, at least a line of it as wide as the part of the surface it crossed, in its own colour";
+
+    // A press and release in the middle of the surface: the start error, in red.
+    ASSERT_TRUE (pumpUntil ([&] { return page->curvePanel().pointEditorShown == 1; }));
+    program->click (page->drawButton());
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    program->clickAt (surface, { w / 2, h / 2 });
+    snap = surface.createComponentSnapshot (surface.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (surface.currentStroke().errorCode, CurveStroke::badStart);
+    EXPECT_TRUE (apptest::isNear (snap.getPixelAt (2, h / 2), Colour (0xFFFF0000), 10)) << "the red frame";
+    EXPECT_GT (countNear (snap, message, Colour (0xFFEF7A00), 40), 30) << "the error text";
+    program->click (page->drawButton());
 }
 
 namespace
