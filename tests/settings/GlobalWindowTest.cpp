@@ -126,6 +126,37 @@ TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
     EXPECT_TRUE (page->resetButton().isEnabled());
 }
 
+// The drawing surface fits inside the page beside the transpose box, and the
+// curve panel lets a press on the curve menu's arrow through to the menu.
+TEST_F (GlobalWindow, TheCurvePanelLeavesTheTransposeBoxAndTheCurveMenuArrowTheirPresses)
+{
+    openCurveEditor();
+    auto& combo = page->curveChoice();
+    const auto comboArea = WholeProgram::visibleArea (combo);
+    const juce::Point<int> arrow { comboArea.getRight() - 3, comboArea.getCentreY() };
+    ASSERT_TRUE (WholeProgram::visibleArea (page->curvePanel()).contains (arrow)) << "the panel overhangs the arrow";
+    program->clickAt (arrow);
+    EXPECT_TRUE (pumpUntil ([&] { return combo.isPopupActive(); }, 3000)) << "the press on the arrow opens the menu";
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 3000)) << "the menu closed";
+
+    program->click (page->drawButton());
+    auto& surface = page->curvePanel().drawingSurface();
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    const auto surfaceArea = page->getLocalArea (&surface, surface.getLocalBounds());
+    EXPECT_TRUE (page->getLocalBounds().contains (surfaceArea)) << surfaceArea.toString() << " runs past the page";
+    EXPECT_FALSE (surfaceArea.intersects (page->transposeControl().getBounds())) << "covers the transpose box";
+    EXPECT_FALSE (surfaceArea.intersects (combo.getBounds()));
+    // What the window system's press finds at every corner of the transpose box.
+    const auto box = WholeProgram::visibleArea (page->transposeControl());
+    for (const auto corner : { box.getTopRight() + juce::Point<int> (-2, 2), box.getBottomRight() - juce::Point<int> (2, 2) })
+    {
+        auto* hit = program->window().getComponentAt (corner);
+        EXPECT_TRUE (hit == &page->transposeControl() || page->transposeControl().isParentOf (hit)) << corner.toString();
+    }
+    program->click (page->drawButton());
+}
+
 // What the player sees of the curves: the reference plain beside the edited
 // curve, the stroke while drawing, the surface's frame colours and texts.
 TEST_F (GlobalWindow, TheCurvesAndTheDrawingAreDrawnPlainToSee)

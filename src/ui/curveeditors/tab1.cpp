@@ -12,6 +12,9 @@ juce::Rectangle<int> part (int w, int h, double x, double y, double bw, double b
 
 tab1::tab1()
 {
+    // The panel overhangs the curve menu's arrow; only its chart and drawing
+    // surface take clicks, the rest lets them through to what lies beneath.
+    setInterceptsMouseClicks (false, true);
     addAndMakeVisible (editor);
     surface.setName ("new component");
     addChildComponent (surface);
@@ -133,5 +136,7 @@ void tab1::resized()
 {
     const int w = getWidth(), h = getHeight();
     editor.setBounds (part (w, h, 0.048, 0.0914, 0.936, 0.7657));
-    surface.setBounds (part (w, h, 0.008, 0.0686, 0.968, 0.8457));
+    // Narrower than the panel: from 0.008 it covered the transpose box and
+    // ran 5 px past the page's right edge (the panel overhangs the page).
+    surface.setBounds (part (w, h, 0.034, 0.0686, 0.932, 0.8457));
 }
