@@ -219,6 +219,47 @@ TEST_F (GlobalWindow, TheCurvesAndTheDrawingAreDrawnPlainToSee)
     program->click (page->drawButton());
 }
 
+// DRAW pressed again before the panel's next tick has taken the finished
+// stroke: the editor shows the drawing, SAVE (answered Yes) keeps it, and the
+// next drawing session waits for its own stroke.
+TEST_F (GlobalWindow, ADrawingCancelledAtOnceIsKeptAndSaved)
+{
+    openCurveEditor();
+    auto& panel = page->curvePanel();
+    auto& surface = panel.drawingSurface();
+    program->click (page->drawButton());
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    const int w = surface.getWidth(), h = surface.getHeight();
+    // The loop runs between steps only until the stroke is done, so no tick
+    // of the panel can take it before DRAW is pressed again.
+    program->drag (surface, { 2, h - 2 }, { w - 2, 2 }, 120,
+                   [&]
+                   {
+                       if (! surface.currentStroke().isDone())
+                           juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+                   });
+    ASSERT_TRUE (surface.currentStroke().isDone());
+    ASSERT_EQ (surface.newCurve, 1) << "not yet taken";
+    const auto drawn = velocityCurveBanks.current[0];
+    program->click (page->drawButton());
+    EXPECT_EQ (panel.pointEditorShown, 1);
+    EXPECT_EQ (panel.samples().pointAt (16)->y, drawn[128]) << "the editor shows the drawing";
+    EXPECT_EQ (panel.samples().pointAt (32)->y, drawn[255]);
+
+    program->click (page->saveCurveButton());
+    ASSERT_TRUE (program->answer ("Yes"));
+    ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
+    const auto& user = velocityCurveBanks.userCurve (pianoParameters.curveCount)[0];
+    EXPECT_EQ (user[128], drawn[128]) << "SAVE kept the drawing";
+    EXPECT_EQ (user[255], drawn[255]);
+
+    program->click (page->drawButton());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    EXPECT_EQ (panel.pointEditorShown, 0) << "the next session did not end by itself";
+    EXPECT_TRUE (page->drawButton().getToggleState());
+    program->click (page->drawButton());
+}
+
 namespace
 {
 // A settings file of this piano, saved now.
