@@ -260,6 +260,84 @@ TEST_F (GlobalWindow, ADrawingCancelledAtOnceIsKeptAndSaved)
     program->click (page->drawButton());
 }
 
+// The switches toggle and send at each click, an equaliser slider stores and
+// sends what one wheel notch gives, and the view button names the other view.
+TEST_F (GlobalWindow, TheSwitchesTheEqualiserSlidersAndTheViewButtonAnswerThePlayer)
+{
+    const auto framesStarting = [this] (const std::string& start)
+    {
+        std::vector<std::string> out;
+        for (auto& m : ports->piano.received())
+            if (toHex (m).rfind (toHex (hex ("F0 MFR 32 " + start)), 0) == 0)
+                out.push_back (toHex (m));
+        return out;
+    };
+    struct Switch { const char* name; juce::Slider& slider; const juce::Label& caption; int32_t& slot; const char* frame; const char* on; };
+    for (const Switch sw : { Switch { "local", page->localSwitch(), page->localCaption(), pianoParameters.localControl, "08 0B", "LOCAL: ON" },
+                             Switch { "auto power", page->autoPowerSwitch(), page->autoPowerCaption(), pianoParameters.autoPowerOff, "13", "AUTO POWER: ON" } })
+    {
+        ports->piano.clearReceived();
+        const int first = sw.slot;
+        program->click (sw.slider);
+        EXPECT_EQ (sw.slot, 1 - first) << sw.name;
+        EXPECT_EQ (sw.caption.getText() == sw.on, sw.slot != 0) << sw.name;
+        program->click (sw.slider);
+        EXPECT_EQ (sw.slot, first) << sw.name;
+        const auto sent = framesStarting (sw.frame);
+        ASSERT_EQ (sent.size(), 2u) << sw.name << ": one frame a click";
+        EXPECT_NE (sent[0], sent[1]) << sw.name << ": the two values differ";
+    }
+
+    struct Eq { int index; int32_t& slot; const char* frame; };
+    for (const Eq eq : { Eq { 0, pianoParameters.eqBassGain, "09 08" }, Eq { 1, pianoParameters.eqBassFreq, "09 0A" },
+                         Eq { 2, pianoParameters.eqTrebleGain, "09 09" }, Eq { 3, pianoParameters.eqTrebleFreq, "09 0B" } })
+    {
+        ports->piano.clearReceived();
+        auto& slider = page->eqSlider (eq.index);
+        const auto before = slider.getValue();
+        program->wheel (slider, 1);
+        EXPECT_NE (slider.getValue(), before) << eq.index;
+        EXPECT_EQ (eq.slot, (int) slider.getValue()) << eq.index;
+        EXPECT_EQ (page->getEqSettings()[(size_t) eq.index], (int) slider.getValue());
+        EXPECT_FALSE (framesStarting (eq.frame).empty()) << eq.index;
+    }
+
+    EXPECT_EQ (page->viewButton().getButtonText(), "EDIT USER CURVE");
+    program->click (page->viewButton());
+    EXPECT_EQ (page->viewButton().getButtonText(), "EFFECTS");
+    EXPECT_TRUE (page->curvePanel().isVisible());
+    EXPECT_FALSE (page->reverbCombo().isVisible());
+    program->click (page->viewButton());
+    EXPECT_EQ (page->viewButton().getButtonText(), "EDIT USER CURVE");
+    EXPECT_TRUE (page->graph().isVisible());
+}
+
+namespace
+{
+// A piano without automatic power-off, transpose, reverb and chorus types.
+class GlobalWindowOfASmallPiano : public GlobalWindow
+{
+protected:
+    // wire order: power-off, local, transpose, equaliser, reverb type, chorus type
+    void configure (PianoPorts& p) override { p.piano.catalogue.globalFeatures = { 0, 1, 0, 1, 0, 0 }; }
+};
+} // namespace
+
+TEST_F (GlobalWindowOfASmallPiano, WhatThePianoLacksTakesNoPress)
+{
+    for (juce::Component* c : { (juce::Component*) &page->autoPowerSwitch(), (juce::Component*) &page->transposeControl(),
+                                (juce::Component*) &page->reverbCombo(), (juce::Component*) &page->chorusCombo() })
+        EXPECT_FALSE (c->isEnabled()) << c->getName();
+    EXPECT_TRUE (page->localSwitch().isEnabled());
+    const int power = pianoParameters.autoPowerOff;
+    program->click (page->autoPowerSwitch());
+    program->click (page->reverbCombo());
+    deliverPendingMessages();
+    EXPECT_EQ (pianoParameters.autoPowerOff, power);
+    EXPECT_FALSE (page->reverbCombo().isPopupActive());
+    EXPECT_TRUE (ports->piano.received().empty());
+}
+
 namespace
 {
 // A settings file of this piano, saved now.
