@@ -209,6 +209,40 @@ TEST_F (VoicePageInProgram, TheTwinWarningTakesEveryClickAndItsOKClosesItAtOnce)
     EXPECT_EQ (octave.getValue(), values[(size_t) Kind::octave] - 1) << "after the box the page takes clicks again";
 }
 
+// Twin mode: no SPLIT or LAYER control changes a setting or sends. The mode
+// disables them; the piano's per-part features enable some again, and a press
+// on one of those only shows the twin warning.
+TEST_F (VoicePageInProgram, TwinModeKeepsTheSplitAndLayerControlsFromThePiano)
+{
+    auto& page = main().voice();
+    program->click (page.getTwinButton());
+    ASSERT_TRUE (page.getTwinButton().getToggleState());
+    received();
+    const auto slots = pianoParameters;
+    int warned = 0;
+    for (const Part part : { splitPart, layerPart })
+        for (int k = 0; k < kindCount; ++k)
+        {
+            auto& s = page.partSlider ((Kind) k, part);
+            const bool perPart = pianoCatalogue.partFeatures[(size_t) k] >= 2;
+            EXPECT_EQ (s.isEnabled(), perPart) << "kind " << k << " part " << part;
+            program->wheel (s, 1);
+            if (! s.isEnabled())
+                continue;
+            ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; })) << "kind " << k << " part " << part;
+            EXPECT_TRUE (WholeProgram::openBoxText().containsIgnoreCase ("twin mode"));
+            ASSERT_TRUE (program->answer ("OK"));
+            ++warned;
+        }
+    deliverPendingMessages();
+    EXPECT_GT (warned, 0);
+    EXPECT_TRUE (received().empty());
+    EXPECT_EQ (std::memcmp (&slots, &pianoParameters, sizeof (slots)), 0) << "nothing stored";
+
+    program->click (page.getTwinButton());
+    EXPECT_TRUE (page.partSlider (Kind::volume, splitPart).isEnabled()) << "leaving twin enables them again";
+}
+
 TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
 {
     auto& page = main().voice();
