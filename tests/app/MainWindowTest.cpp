@@ -198,16 +198,40 @@ TEST_F (ProgramStart, TheMailboxDeliversOnlyTheLastAnswerOfATick)
     EXPECT_NE (main().midiLink().linkState(), LinkState::connecting) << "a No connects nothing";
 }
 
-TEST_F (ProgramStart, TheAudioOutputFollowsThePianosName)
+// The outputs are listed when the device manager reports a change (as it does
+// when a device comes or goes), not on every tick; an identified piano looks
+// in the last list and the output in use is never opened twice.
+TEST_F (ProgramStart, TheAudioOutputFollowsThePianosNameOnTheDeviceManagersNotice)
 {
     juce::StringArray outputs { "Speakers", "HDMI" };
-    main().listAudioOutputs = [&] { return outputs; };
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    int listed = 0;
+    main().listAudioOutputs = [&]
+    {
+        ++listed;
+        return outputs;
+    };
+    main().audioOutputDevices().sendChangeMessage();
+    ASSERT_TRUE (pumpUntil ([&] { return listed == 1; }));
     EXPECT_TRUE (main().chosenAudioOutput.isEmpty()) << "an empty model name matches nothing";
 
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (listed, 2) << "ten ticks list nothing; the identification, finding no piano output, lists once";
+
     outputs.add ("USB Audio (Lumivelle 300)");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (main().chosenAudioOutput.isEmpty()) << "not seen before the notice";
+    main().audioOutputDevices().sendChangeMessage();
     ASSERT_TRUE (pumpUntil ([this] { return main().chosenAudioOutput.isNotEmpty(); }));
+    EXPECT_EQ (main().chosenAudioOutput, "USB Audio (Lumivelle 300)");
+    EXPECT_EQ (listed, 3);
+
+    // The piano's end of catalogue again: its output is known, nothing is listed anew.
+    ports->piano.sendFrame ({ 0x0E, 0x7F });
+    ASSERT_TRUE (pumpUntil ([this] { return ports->piano.countReceived (hex ("F0 MFR 32 14 01 01 F7")) > 0 || identified(); }));
+    deliverPendingMessages();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (listed, 3);
     EXPECT_EQ (main().chosenAudioOutput, "USB Audio (Lumivelle 300)");
 }
 

@@ -71,6 +71,12 @@ TEST_F (PickList, WheelStopsAtBothEndsOfALongList)
 
     list.wheelBy (-0.15f); // too small a turn
     EXPECT_EQ (list.getScrollOffset(), 0);
+
+    // One notch of a Linux wheel, each way.
+    list.wheelBy (-50.0f / 256.0f);
+    EXPECT_EQ (list.getScrollOffset(), -1);
+    list.wheelBy (50.0f / 256.0f);
+    EXPECT_EQ (list.getScrollOffset(), 0);
 }
 
 TEST_F (PickList, DraggingScrollsAndStopsAtTheEnds)

@@ -114,6 +114,144 @@ TEST_F (Transfers, ASavedUserCurveIsUploadedInSixteenPacedBlocks)
     EXPECT_FALSE (page->overlay().isVisible());
 }
 
+// Each step waits for the piano's ready message and then for the next tick:
+// neither a ready message alone nor a tick alone sends anything.
+TEST_F (Transfers, EachSyncStepWaitsForOneReadyMessageAndTheNextTick)
+{
+    ASSERT_TRUE (link->startSettingsSync());
+    const auto first = sent();
+    ASSERT_EQ (first.size(), 2u) << "the begin frame and the first setting";
+    EXPECT_EQ (first[0], frame ("14 00 01"));
+    for (int step = 1; step < 5; ++step)
+    {
+        link->timerCallback();
+        link->timerCallback();
+        EXPECT_TRUE (sent().empty()) << "ticks without a ready message, step " << step;
+        fromPiano (hex ("F0 MFR 32 14 00 F7"));
+        fromPiano (hex ("F0 MFR 32 14 00 F7")); // a repeated ready message is still one step
+        EXPECT_TRUE (sent().empty()) << "a ready message waits for the tick, step " << step;
+        link->timerCallback();
+        EXPECT_EQ (sent().size(), 1u) << "step " << step;
+        EXPECT_EQ (link->syncStepNumber(), step + 1);
+    }
+}
+
+// A piano that stops answering part way: the transfer ends with the end
+// frame and the page says it failed, for the sync and the upload alike.
+TEST_F (Transfers, AGivenUpTransferIsClosedAndReportedAsFailed)
+{
+    piano.silent = false;
+    struct Case { const char* name; int answered; bool upload; };
+    for (const Case c : { Case { "sync after four settings", 4, false }, Case { "upload after three blocks", 3, true },
+                          Case { "upload never answered", 0, true } })
+    {
+        pacer.silentAfter = pacer.framesAnswered() + c.answered;
+        owner.warnings.clear();
+        sent();
+        if (c.upload)
+            link->uploadUserCurve();
+        else
+            ASSERT_TRUE (link->startSettingsSync());
+        if (c.upload)
+            EXPECT_EQ (page->loadingLabel().getText(), "LOADING...") << c.name;
+        for (int i = 0; i < 100 && link->isTransferring(); ++i)
+        {
+            link->deliverPendingMessages();
+            link->timerCallback();
+        }
+        ASSERT_FALSE (link->isTransferring()) << c.name;
+        const auto frames = sent();
+        ASSERT_FALSE (frames.empty());
+        EXPECT_EQ (frames.back(), frame ("14 00 00")) << c.name;
+        EXPECT_EQ (std::count (frames.begin(), frames.end(), frame ("14 00 00")), 1) << c.name;
+        EXPECT_EQ ((int) frames.size(), 1 + (c.answered + 1) + 1) << c.name << ": begin, the frames sent, end";
+        ASSERT_EQ (owner.warnings.size(), 1) << c.name;
+        EXPECT_TRUE (owner.warnings[0].startsWith ("The piano stopped answering.")) << c.name;
+        EXPECT_EQ (page->loadingLabel().getText(), "") << c.name;
+        EXPECT_FALSE (page->overlay().isVisible()) << c.name;
+    }
+
+    // A finished transfer is no failure.
+    pacer.silentAfter = -1;
+    owner.warnings.clear();
+    link->uploadUserCurve();
+    ASSERT_TRUE (runTransfers());
+    EXPECT_TRUE (owner.warnings.isEmpty());
+}
+
+// The piano's user curve comes after all of its presets, however many it
+// reports; the table keeps five, but the upload must not land on a preset.
+TEST_F (Transfers, TheUploadGoesToTheUserCurveAfterEveryPresetThePianoReports)
+{
+    piano.silent = false;
+    struct Case { int reported; std::optional<int> k; };
+    for (const Case c : { Case { 3, 4 }, Case { 5, 6 }, Case { 7, 8 }, Case { 126, 127 }, Case { 127, std::nullopt } })
+    {
+        fromPiano (hex ("F0 MFR 32 0E 0A " + toHex ({ (uint8_t) c.reported }) + " 01 F7"));
+        EXPECT_EQ (pianoParameters.curveCount, std::min (c.reported, 5));
+        sent();
+        owner.warnings.clear();
+        link->uploadUserCurve();
+        for (int i = 0; i < 100 && link->isTransferring(); ++i)
+        {
+            link->deliverPendingMessages();
+            link->timerCallback();
+        }
+        const auto blockStart = toHex (hex ("F0 MFR 32 12")) + " ";
+        int blocks = 0;
+        for (const auto& s : sent())
+            if (s.rfind (blockStart, 0) == 0)
+            {
+                ++blocks;
+                ASSERT_TRUE (c.k.has_value()) << c.reported << ": no user curve number fits, nothing may be uploaded";
+                EXPECT_EQ (s.substr (blockStart.size(), 2), toHex ({ (uint8_t) *c.k })) << c.reported;
+            }
+        EXPECT_EQ (blocks, c.k ? 16 : 0) << c.reported;
+        EXPECT_EQ (owner.warnings.size(), c.k ? 0 : 1) << c.reported;
+    }
+}
+
+// A file saved from a piano with other effect types: a type this piano does
+// not list is neither stored nor sent; the current one is synced instead.
+TEST_F (Transfers, AFilesEffectTypeOutsideThePianosListIsNotSent)
+{
+    juce::File dir = juce::File::createTempFile ("effects");
+    dir.createDirectory();
+    const auto file = dir.getChildFile ("e.corvasksave");
+    piano.silent = false;
+    pianoParameters.reverbTypeCount = 3;
+    pianoCatalogue.reverbTypeNames = { "Off", "", "Hall" };
+    pianoParameters.chorusTypeCount = 2;
+    pianoCatalogue.chorusTypeNames = { "Off", "Chorus" };
+    page->applyParameter (pid::fillEffectLists, 0);
+
+    struct Case { const char* name; int32_t reverb, chorus; const char* reverbFrame; const char* chorusFrame; };
+    for (const Case c : { Case { "listed", 0, 1, "09 00 00", "09 01 01" },
+                          Case { "a gap and past the count", 1, 2, "09 00 02", "09 01 01" },
+                          Case { "past the names", 3, 7, "09 00 02", "09 01 01" },
+                          Case { "negative", -1, -5, "09 00 02", "09 01 01" } })
+    {
+        pianoParameters.reverbType = 2;
+        pianoParameters.chorusType = 1;
+        auto block = pianoParameters;
+        block.reverbType = c.reverb;
+        block.chorusType = c.chorus;
+        ASSERT_TRUE (PianoSettingsFile::save (file, PianoSettingsFile::encode (block, velocityCurveBanks.userCurve (3), "")));
+        sent();
+        page->loadSettingsFrom (file);
+        ASSERT_TRUE (runTransfers()) << c.name;
+        const auto frames = sent();
+        EXPECT_EQ (std::count (frames.begin(), frames.end(), frame (c.reverbFrame)), 1) << c.name;
+        EXPECT_EQ (std::count (frames.begin(), frames.end(), frame (c.chorusFrame)), 1) << c.name;
+        const int reverbSends = (int) std::count_if (frames.begin(), frames.end(), [] (const std::string& f)
+                                                     { return f.rfind (toHex (hex ("F0 MFR 32 09 00")), 0) == 0; });
+        EXPECT_EQ (reverbSends, 1) << c.name << ": one reverb type, the listed one";
+        EXPECT_EQ (page->reverbCombo().getText(), c.reverb == 0 ? "Off" : "Hall") << c.name;
+    }
+    EXPECT_TRUE (warnings.isEmpty());
+    dir.deleteRecursively();
+}
+
 TEST_F (Transfers, NothingStartsWithoutAPianoToSendTo)
 {
     piano.silent = false;

@@ -73,6 +73,36 @@ TEST_F (GlobalPage, ASavedFileLoadsBackIntoTheSlotsAndThePages)
     EXPECT_FALSE (page->overlay().isVisible());
 }
 
+// The piano's values are 7-bit: a mode byte with bit 7 set must load to what
+// saves and reloads unchanged, whatever the chord flag says.
+TEST_F (GlobalPage, ALoadedFileSavesAndReloadsToTheSameSettings)
+{
+    TempDir t;
+    pianoCatalogue.modelName = "Lumivelle 300";
+    struct Case { uint8_t mode; int32_t chordOff; };
+    for (const Case c : { Case { 0xC0, 0 }, Case { 0xC0, 1 }, Case { 0x8C, 0 }, Case { 0xFF, 1 }, Case { 0x0C, 0 }, Case { 0x41, 1 } })
+    {
+        const juce::String what = juce::String::toHexString ((int) c.mode) + " chord off " + juce::String (c.chordOff);
+        auto block = pianoParameters;
+        block.keyboardMode = c.mode;
+        block.chordOff = c.chordOff;
+        const auto first = t.dir.getChildFile ("first.corvasksave"), again = t.dir.getChildFile ("again.corvasksave");
+        ASSERT_TRUE (PianoSettingsFile::save (first, PianoSettingsFile::encode (block, velocityCurveBanks.userCurve (3), "Lumivelle 300")));
+
+        page->loadSettingsFrom (first);
+        const auto loaded = pianoParameters;
+        EXPECT_LT (loaded.keyboardMode, 128) << what;
+        page->saveSettingsTo (again);
+        page->loadSettingsFrom (again);
+        EXPECT_EQ (pianoParameters.keyboardMode, loaded.keyboardMode) << what;
+        EXPECT_EQ (pianoParameters.chordOff, loaded.chordOff) << what;
+        const auto saved = contentsOf (again);
+        page->saveSettingsTo (again);
+        EXPECT_EQ (contentsOf (again), saved) << what << ": the reloaded settings save as they loaded";
+    }
+    EXPECT_TRUE (warnings.isEmpty());
+}
+
 TEST_F (GlobalPage, AFileFromAnotherPianoOrTooShortIsAFileErrorAndChangesNothing)
 {
     TempDir t;

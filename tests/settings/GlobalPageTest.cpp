@@ -77,6 +77,67 @@ TEST_F (GlobalPage, TheCatalogueFillsTheListsAndDisablesWhatThePianoLacks)
     EXPECT_TRUE (sent().empty());
 }
 
+// The lists skip unnamed types; what is chosen, sent and shown is the type's
+// id on the wire, not its place in the list.
+TEST_F (GlobalPage, EffectTypesAreSentAndShownByIdAcrossGapsInTheList)
+{
+    pianoParameters.reverbTypeCount = 4;
+    pianoCatalogue.reverbTypeNames = { "Off", "", "Hall", "Room" };
+    pianoParameters.chorusTypeCount = 3;
+    pianoCatalogue.chorusTypeNames = { "Off", "", "Flanger" };
+    page->applyParameter (pid::fillEffectLists, 0);
+
+    struct Case { const char* name; juce::ComboBox& combo; int index; const char* frame; int32_t* slot; };
+    for (const Case c : { Case { "Hall", page->reverbCombo(), 1, "09 00 02", &pianoParameters.reverbType },
+                          Case { "Room", page->reverbCombo(), 2, "09 00 03", &pianoParameters.reverbType },
+                          Case { "Flanger", page->chorusCombo(), 1, "09 01 02", &pianoParameters.chorusType } })
+    {
+        c.combo.setSelectedItemIndex (0, juce::dontSendNotification);
+        c.combo.setSelectedItemIndex (c.index, juce::sendNotificationSync);
+        EXPECT_EQ (c.combo.getText(), c.name);
+        EXPECT_EQ (sent(), (std::vector<std::string> { frame (c.frame) })) << c.name;
+        EXPECT_EQ (*c.slot, std::stoi (std::string (c.frame).substr (6), nullptr, 16)) << c.name;
+    }
+
+    page->applyParameter (pid::reverbType, 3);
+    EXPECT_EQ (page->reverbCombo().getText(), "Room");
+    page->applyParameter (pid::chorusType, 2);
+    EXPECT_EQ (page->chorusCombo().getText(), "Flanger");
+    page->applyParameter (pid::reverbType, 0);
+    EXPECT_EQ (page->reverbCombo().getText(), "Off");
+    EXPECT_TRUE (sent().empty()) << "reports are not echoed";
+}
+
+// Without an equaliser the graph stays hidden through every trip between the
+// views, and a drop that still reached the page would send nothing.
+TEST_F (GlobalPage, OnAPianoWithoutAnEqualiserTheGraphStaysHiddenAndSendsNothing)
+{
+    pianoCatalogue.globalFeatures = { 1, 1, 1, 1, 1, 0 };
+    page->applyParameter (pid::disableMissingGlobals, 0);
+    for (int trip = 0; trip < 2; ++trip)
+    {
+        click (page->viewButton());
+        ASSERT_TRUE (page->isEditingUserCurve());
+        click (page->viewButton());
+        ASSERT_FALSE (page->isEditingUserCurve());
+        EXPECT_FALSE (page->graph().isVisible()) << trip;
+        EXPECT_TRUE (page->reverbCombo().isVisible()) << "the rest of the effects view is back";
+    }
+    const auto before = pianoParameters;
+    for (int id = pid::graphBassGain; id <= pid::graphTrebleFreq; ++id)
+        page->applyParameter (id, 3);
+    EXPECT_TRUE (sent().empty());
+    EXPECT_EQ (pianoParameters.eqBassGain, before.eqBassGain);
+    EXPECT_EQ (pianoParameters.eqTrebleFreq, before.eqTrebleFreq);
+    EXPECT_EQ (page->getEqSettings(), (std::array<int, 4> { 0, 32, 0, 95 }));
+
+    // With an equaliser the same trip shows the graph.
+    pianoCatalogue.globalFeatures[5] = 1;
+    click (page->viewButton());
+    click (page->viewButton());
+    EXPECT_TRUE (page->graph().isVisible());
+}
+
 TEST_F (GlobalPage, TheGraphsReportsBecomeGainsAndFrequenciesSentToThePiano)
 {
     page->applyParameter (pid::graphBassGain, -3);
@@ -90,15 +151,67 @@ TEST_F (GlobalPage, TheGraphsReportsBecomeGainsAndFrequenciesSentToThePiano)
     EXPECT_EQ (sent(), (std::vector<std::string> { frame ("09 08 43"), frame ("09 0A 28"), frame ("09 09 34"), frame ("09 0B 5F") }));
 }
 
-TEST_F (GlobalPage, ChoosingACurveStoresTheEditorsCurveAndSendsTheChoice)
+TEST_F (GlobalPage, ChoosingACurveLoadsItIntoTheEditorAndResetAndSendsTheChoice)
 {
+    auto& banks = velocityCurveBanks;
+    for (size_t e = 0; e < 3; ++e)
+        for (size_t b = 0; b < 2; ++b)
+            banks.presets[e][b].fill ((uint8_t) (20 + 10 * e + b));
+    click (page->blackKeysButton()); // the choice shows the white keys again
     ASSERT_EQ (page->curveChoice().getSelectedItemIndex(), 1);
-    page->curveChoice().setSelectedItemIndex (2, juce::sendNotificationSync); // "Curve 3"
-    EXPECT_EQ (pianoParameters.selectedCurve, 2);
-    EXPECT_EQ (sent(), (std::vector<std::string> { frame ("08 0A 03") }));
-    // The editor's 33 samples of the linear curve, rebuilt: entry 1 becomes 1.
-    EXPECT_EQ (velocityCurveBanks.current[0][1], 1);
-    EXPECT_EQ (velocityCurveBanks.current[0][255], 127);
+    auto& points = page->curvePanel().samples();
+    auto& editor = page->curvePanel().pointEditor();
+
+    for (const int chosen : { 2, 0 })
+    {
+        page->curveChoice().setSelectedItemIndex (chosen, juce::sendNotificationSync);
+        EXPECT_EQ (pianoParameters.selectedCurve, chosen);
+        EXPECT_EQ (sent(), (std::vector<std::string> { frame ("08 0A 0" + std::to_string (chosen + 1)) }));
+        EXPECT_EQ (banks.current, banks.presets[(size_t) chosen]) << chosen;
+        EXPECT_EQ (banks.reference, banks.presets[(size_t) chosen]) << chosen;
+        EXPECT_EQ (page->getCurveSide(), 0);
+        EXPECT_EQ (points.pointAt (7)->y, 20 + 10 * chosen) << "the editor shows the chosen curve";
+        EXPECT_EQ (editor.referencePoints().pointAt (7)->y, 20 + 10 * chosen) << "and so does the reference";
+
+        points.select (7);
+        points.setPoint (56, 110);
+        page->curvePanel().storeCurveToBank (0);
+        click (page->resetButton());
+        page->handleModalResult (ModalResultMailbox::resetCurve, 1);
+        EXPECT_EQ (banks.current[0], banks.presets[(size_t) chosen][0]) << "Reset restores the chosen curve";
+        EXPECT_EQ (points.pointAt (7)->y, 20 + 10 * chosen);
+    }
+}
+
+// Switching key colour keeps the unsaved edits of the side being left; an
+// untouched side keeps its full detail, not the editor's 33 samples of it.
+TEST_F (GlobalPage, PointEditsSurviveSwitchingKeyColourBeforeSaving)
+{
+    auto& banks = velocityCurveBanks;
+    auto& points = page->curvePanel().samples();
+    for (size_t i = 0; i < 256; ++i)
+        banks.current[1][i] = (uint8_t) ((i * 7) % 128); // detail between the samples
+    const auto blackBefore = banks.current[1];
+
+    points.select (5);
+    points.setPoint (40, 111);
+    click (page->blackKeysButton());
+    EXPECT_EQ (page->getCurveSide(), 1);
+    click (page->whiteKeysButton());
+    EXPECT_EQ (banks.current[1], blackBefore) << "the black keys were only looked at";
+    EXPECT_EQ (*points.pointAt (5), (CurvePointList::Point { 40, 111 })) << "the white keys' edit is back";
+
+    // Edits on both sides, then saved from the white keys: both are kept.
+    click (page->blackKeysButton());
+    points.select (20);
+    points.setPoint (160, 3);
+    click (page->whiteKeysButton());
+    EXPECT_EQ (*points.pointAt (5), (CurvePointList::Point { 40, 111 }));
+    click (page->saveCurveButton());
+    page->handleModalResult (ModalResultMailbox::saveUserCurve, 1);
+    EXPECT_EQ (banks.current[0][40], 111);
+    EXPECT_EQ (banks.current[1][160], 3);
+    EXPECT_EQ (banks.userCurve (pianoParameters.curveCount), banks.current);
 }
 
 TEST_F (GlobalPage, ResetRestoresTheSelectedPresetAndNoChangesNothing)
@@ -201,6 +314,36 @@ TEST_F (GlobalPage, ADrawingStaysOnTheChosenBankAndEndsDrawMode)
     click (page->drawButton()); // cancel
     EXPECT_EQ (panel.pointEditorShown, 1);
     EXPECT_FALSE (panel.drawingSurface().isVisible());
+}
+
+// DRAW pressed again before the panel's next tick has taken a finished
+// stroke: the drawing is still what the editor shows and what SAVE keeps,
+// and the next drawing session does not end by itself.
+TEST_F (GlobalPage, ADrawingCancelledBeforeTheNextTickIsKept)
+{
+    auto& banks = velocityCurveBanks;
+    auto& panel = page->curvePanel();
+    click (page->viewButton());
+    click (page->drawButton());
+    CurveTable drawn {};
+    for (size_t i = 0; i < 256; ++i)
+        drawn[i] = (uint8_t) (10 + i / 4);
+    banks.current[0] = drawn;
+    panel.drawingSurface().newCurve = 1; // the stroke has just ended; no tick yet
+    click (page->drawButton());
+    EXPECT_EQ (panel.pointEditorShown, 1);
+    EXPECT_EQ (panel.drawingSurface().newCurve, 0);
+    EXPECT_EQ (panel.samples().pointAt (16)->y, drawn[128]) << "the editor shows the drawing";
+
+    click (page->saveCurveButton());
+    page->handleModalResult (ModalResultMailbox::saveUserCurve, 1);
+    EXPECT_EQ (banks.userCurve (pianoParameters.curveCount)[0][128], drawn[128]) << "SAVE keeps the drawing";
+
+    click (page->drawButton());
+    panel.timerCallback();
+    page->tickDrawMode();
+    EXPECT_EQ (panel.pointEditorShown, 0) << "the next session waits for its own stroke";
+    EXPECT_TRUE (page->drawButton().getToggleState());
 }
 
 TEST_F (GlobalPage, TheCurvePanelSamplesStoresAndResetsOnlyItsBank)

@@ -192,7 +192,7 @@ TEST (SettingsFile, HostileValuesAreLimitedToTheirSettings)
     Recorder r;
     psf::apply (psf::limited (*psf::decode (bytes.data(), bytes.size())), block, banks, r);
     EXPECT_EQ (block.voiceMain, 0);
-    EXPECT_EQ (block.keyboardMode, 255);
+    EXPECT_EQ (block.keyboardMode, 70000 & 0x7F) << "flags the wire cannot carry are dropped";
     EXPECT_EQ (block.octaveMain, 2);
     EXPECT_EQ (block.eqBassGain, -12);
     EXPECT_EQ (block.tempo, 16383);

@@ -87,6 +87,7 @@ TEST_F (VoicePage, EachControlSendsItsFrameThroughTheLinkAndStoresItsValue)
     // The split point: id 5 with the key index, the key lit on the echo channel.
     move (page->getSplitPointSlider(), 3);
     sent();
+    EXPECT_EQ (pianoParameters.splitPoint, 3) << "stored when moved";
     move (page->getSplitPointSlider(), 0);
     EXPECT_EQ (sent(), std::vector<std::string> { toHex (hex ("F0 MFR 32 02 01 01 F7")) });
     EXPECT_EQ (pianoParameters.splitPoint, 0);
@@ -95,6 +96,7 @@ TEST_F (VoicePage, EachControlSendsItsFrameThroughTheLinkAndStoresItsValue)
     move (page->getSplitPointSlider2(), 87);
     EXPECT_EQ (sent(), std::vector<std::string> { toHex (hex ("F0 MFR 32 02 01 58 F7")) });
     EXPECT_EQ (page->getSplitPointSlider().getValue(), 87.0) << "the two point sliders move together";
+    EXPECT_EQ (pianoParameters.splitPoint, 87);
     EXPECT_FALSE (page->keyEchoState().isNoteOn (16, 21));
     EXPECT_TRUE (page->keyEchoState().isNoteOn (16, 108));
     EXPECT_EQ (page->getPointLabel().getText(), "SPLIT POINT: C7:108  ");

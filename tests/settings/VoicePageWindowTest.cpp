@@ -91,6 +91,21 @@ TEST_F (VoicePageInProgram, APickedVoiceAndAMovedSliderReachThePiano)
     EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 03 00 " + toHex ({ (uint8_t) volume.getValue() }) + " F7")) }));
 }
 
+TEST_F (VoicePageInProgram, OneWheelNotchScrollsTheVoiceList)
+{
+    auto& page = main().voice();
+    auto& list = page.voiceChooser (mainPart).getItemList();
+    program->click (page.voiceButton (mainPart));
+    ASSERT_TRUE (pumpUntil ([&] { return page.chooserPanel (mainPart).getX() == 0 && panelSettled (mainPart); }));
+    ASSERT_TRUE (list.isScrolling());
+    const int first = list.getScrollOffset();
+    program->wheel (list, -1);
+    EXPECT_EQ (list.getScrollOffset(), first - 1) << "one notch towards the player shows the next row";
+    program->wheel (list, 1);
+    EXPECT_EQ (list.getScrollOffset(), first);
+    EXPECT_TRUE (received().empty());
+}
+
 TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
 {
     auto& page = main().voice();
@@ -118,6 +133,116 @@ TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
     }
 }
 
+// The twin warning is modal: a click on it where a control lies beneath, or
+// beside it, reaches nothing behind it, and one click on its OK closes it.
+TEST_F (VoicePageInProgram, TheTwinWarningTakesEveryClickAndItsOKClosesItAtOnce)
+{
+    auto& page = main().voice();
+    program->click (page.getTwinButton());
+    ASSERT_TRUE (page.getTwinButton().getToggleState());
+    received();
+
+    program->click (page.voiceButton (splitPart));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    EXPECT_TRUE (WholeProgram::openBoxText().containsIgnoreCase ("twin mode")) << WholeProgram::openBoxText();
+    auto* box = WholeProgram::openBox();
+    // In screen coordinates: the box may be a window of its own or lie inside the program's.
+    const auto onScreen = [this] (juce::Component& c) { return program->window().localPointToGlobal (WholeProgram::visibleCentre (c)); };
+    const auto boxArea = box->getScreenBounds();
+
+    // Every enabled step button of MAIN, whether the box covers it or not.
+    std::vector<juce::Button*> covered, beside;
+    for (int k = 0; k < kindCount; ++k)
+        for (auto* child : page.partSlider ((Kind) k, mainPart).getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isShowing() && b->isEnabled())
+                (boxArea.contains (onScreen (*b)) ? covered : beside).push_back (b);
+    ASSERT_FALSE (covered.empty() && beside.empty());
+    const auto before = [&]
+    {
+        std::vector<double> v;
+        for (int k = 0; k < kindCount; ++k)
+            v.push_back (page.partSlider ((Kind) k, mainPart).getValue());
+        return v;
+    };
+    const auto values = before();
+    const auto overABoxButton = [box] (juce::Point<int> at)
+    {
+        for (auto* child : box->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->getScreenBounds().contains (at))
+                return true;
+        return false;
+    };
+    for (auto* b : covered)
+    {
+        // Pressed where the player sees the box (its OK comes last, below):
+        // through the box's own window when it has one.
+        const auto at = onScreen (*b);
+        if (overABoxButton (at))
+            continue;
+        if (box->isOnDesktop())
+            program->clickAt (*box, box->getLocalPoint (nullptr, at));
+        else
+            program->clickAt (program->window().getLocalPoint (nullptr, at));
+    }
+    for (auto* b : beside)
+        program->click (*b);
+    deliverPendingMessages();
+    EXPECT_EQ (before(), values) << "a click reached a control behind the box";
+    EXPECT_TRUE (received().empty());
+    EXPECT_FALSE (page.chooserPanel (splitPart).isPanelShowing());
+    ASSERT_EQ (WholeProgram::openBox(), box) << "the box is still up";
+
+    // One click on OK, through the window system like any other.
+    juce::Button* ok = nullptr;
+    for (auto* child : box->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "OK")
+            ok = b;
+    ASSERT_NE (ok, nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> open (box);
+    program->click (*ok);
+    EXPECT_TRUE (pumpUntil ([&open] { return open == nullptr; }, 2000)) << "OK closes the box at the first click";
+    deliverPendingMessages();
+    EXPECT_EQ (before(), values) << "nor does the press on OK reach what lies beneath it";
+    EXPECT_TRUE (received().empty());
+    auto& octave = page.partSlider (Kind::octave, mainPart);
+    program->click (stepButton (octave, "-"));
+    EXPECT_EQ (octave.getValue(), values[(size_t) Kind::octave] - 1) << "after the box the page takes clicks again";
+}
+
+// Twin mode: no SPLIT or LAYER control changes a setting or sends. The mode
+// disables them; the piano's per-part features enable some again, and a press
+// on one of those only shows the twin warning.
+TEST_F (VoicePageInProgram, TwinModeKeepsTheSplitAndLayerControlsFromThePiano)
+{
+    auto& page = main().voice();
+    program->click (page.getTwinButton());
+    ASSERT_TRUE (page.getTwinButton().getToggleState());
+    received();
+    const auto slots = pianoParameters;
+    int warned = 0;
+    for (const Part part : { splitPart, layerPart })
+        for (int k = 0; k < kindCount; ++k)
+        {
+            auto& s = page.partSlider ((Kind) k, part);
+            const bool perPart = pianoCatalogue.partFeatures[(size_t) k] >= 2;
+            EXPECT_EQ (s.isEnabled(), perPart) << "kind " << k << " part " << part;
+            program->wheel (s, 1);
+            if (! s.isEnabled())
+                continue;
+            ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; })) << "kind " << k << " part " << part;
+            EXPECT_TRUE (WholeProgram::openBoxText().containsIgnoreCase ("twin mode"));
+            ASSERT_TRUE (program->answer ("OK"));
+            ++warned;
+        }
+    deliverPendingMessages();
+    EXPECT_GT (warned, 0);
+    EXPECT_TRUE (received().empty());
+    EXPECT_EQ (std::memcmp (&slots, &pianoParameters, sizeof (slots)), 0) << "nothing stored";
+
+    program->click (page.getTwinButton());
+    EXPECT_TRUE (page.partSlider (Kind::volume, splitPart).isEnabled()) << "leaving twin enables them again";
+}
+
 TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
 {
     auto& page = main().voice();
@@ -139,6 +264,42 @@ TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
     // Its close button still takes the click in the new size.
     program->click (page.voiceChooser (layerPart).getCloseButton());
     EXPECT_FALSE (panel.isPanelShowing());
+}
+
+// The warning icon keeps its size, but no letter of the title or the message
+// is drawn over it: found by colour in the rendered box.
+TEST (MessageBox, TheWarningIconCoversNoText)
+{
+    MyStyle style;
+    juce::LookAndFeel::setDefaultLookAndFeel (&style);
+    {
+        std::unique_ptr<juce::AlertWindow> box (style.createAlertWindow (
+            "Warning", "Not possible when using Twin mode.", "OK", {}, {}, juce::MessageBoxIconType::WarningIcon, 1, nullptr));
+        const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+        int buttonTop = box->getHeight();
+        for (auto* child : box->getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr)
+                buttonTop = juce::jmin (buttonTop, child->getY());
+
+        // The icon: every accent pixel above the button.
+        juce::Rectangle<int> icon;
+        for (int y = 0; y < buttonTop; ++y)
+            for (int x = 0; x < box->getWidth(); ++x)
+                if (image.getPixelAt (x, y).getARGB() == mystyle::palette::accent)
+                    icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({ x, y, 1, 1 });
+        ASSERT_GT (icon.getWidth(), 80) << "the icon keeps its size";
+        ASSERT_GT (icon.getHeight(), 80);
+
+        const auto isText = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.5f; };
+        int textInIcon = 0, textElsewhere = 0;
+        for (int y = 2; y < buttonTop; ++y)
+            for (int x = 2; x < box->getWidth() - 2; ++x)
+                if (isText (x, y))
+                    ++(icon.contains (x, y) ? textInIcon : textElsewhere);
+        EXPECT_EQ (textInIcon, 0) << "text drawn over the icon at " << icon.toString();
+        EXPECT_GT (textElsewhere, 50) << "the title and the message are drawn";
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST (MessageBox, TwoButtonsInThePalette)

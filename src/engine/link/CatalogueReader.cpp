@@ -162,6 +162,7 @@ CatalogueReader::PageCall CatalogueReader::read (const uint8_t* d, size_t size)
 
         case 0x0A:
             // The preset table holds five piano curves and the user curve.
+            cat.reportedCurveCount = at (2);
             block.curveCount = std::min (at (2), VelocityCurveBanks::presetEntries - 1);
             block.selectedCurve = std::min (at (3), block.curveCount);
             return PageCall::curveList;

@@ -31,6 +31,9 @@ public:
     virtual void applyParameter (int id, int value) = 0;
     // "LOADING..." while a settings sync or a user-curve upload runs.
     virtual void setLoadingLabel (bool) {}
+    // A sync or upload was given up part way (the piano fell silent): the
+    // piano may hold only some of what was sent.
+    virtual void transferFailed() {}
 };
 
 // Every call the link makes on the recorder comes from the MIDI input thread,

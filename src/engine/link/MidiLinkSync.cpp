@@ -1,6 +1,8 @@
 // The settings sync, the user-curve upload and the piano's curve messages.
 // Both transfers send one frame per 14 00 from the piano; each is given up,
-// with "LOADING..." cleared, when the piano goes silent or is lost.
+// with "LOADING..." cleared, when the piano goes silent or is lost. A silent
+// piano is still told the transfer is over and the page says it failed, so
+// a half-sent set of settings never passes for a finished one.
 #include "link/MidiLink.h"
 
 #include "state/VelocityCurveBanks.h"
@@ -70,11 +72,11 @@ void MidiLink::uploadUserCurve()
 
 void MidiLink::sendNextCurveBlock()
 {
-    if (pianoLink.pianoConnected)
-    {
-        const auto body = settingssync::curveBlockBody (pianoParameters.curveCount, blockNumber, uploadBuffer);
+    // The piano's own count, not the table's: past five curves the table's
+    // count would name one of the piano's presets.
+    const auto body = settingssync::curveBlockBody (pianoCatalogue.reportedCurveCount, blockNumber, uploadBuffer);
+    if (pianoLink.pianoConnected && !body.empty())
         sendFrameAlways (body.data(), body.size());
-    }
     if (++blockNumber < settingssync::blockCount)
         return;
     blockNumber = 0;
@@ -101,8 +103,12 @@ void MidiLink::transferTick()
         syncStep (syncStepNo);
         return;
     }
-    if (++silentTicks >= settingssync::silenceTicks)
-        endTransfers();
+    if (++silentTicks < settingssync::silenceTicks)
+        return;
+    endTransfers();
+    sendFrame (endFrame);
+    if (globalPage != nullptr)
+        globalPage->transferFailed();
 }
 
 void MidiLink::endTransfers()

@@ -32,11 +32,20 @@ int stepValue (int step, const PianoParameterBlock& block)
     return slot != nullptr ? *slot : 0;
 }
 
-std::vector<uint8_t> curveBlockBody (int curveCount, int block, const std::array<uint8_t, 512>& buffer)
+std::optional<uint8_t> userCurveNumber (int reportedCurveCount)
 {
+    if (reportedCurveCount < 0 || reportedCurveCount >= 127)
+        return std::nullopt;
+    return (uint8_t) (reportedCurveCount + 1);
+}
+
+std::vector<uint8_t> curveBlockBody (int reportedCurveCount, int block, const std::array<uint8_t, 512>& buffer)
+{
+    const auto k = userCurveNumber (reportedCurveCount);
+    if (!k)
+        return {};
     const int b = std::clamp (block, 0, blockCount - 1);
-    std::vector<uint8_t> body { curveBlockCommand, (uint8_t) (VelocityCurveBanks::boundedCurveCount (curveCount) + 1), (uint8_t) b,
-        (uint8_t) blockSize };
+    std::vector<uint8_t> body { curveBlockCommand, *k, (uint8_t) b, (uint8_t) blockSize };
     for (size_t i = 0; i < (size_t) blockSize; ++i)
         body.push_back (buffer[(size_t) (b * blockSize) + i]);
     return body;

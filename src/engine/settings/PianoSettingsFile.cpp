@@ -56,13 +56,13 @@ int32_t slotValue (const Field& f, const PianoParameterBlock& b)
 }
 } // namespace
 
-// Voices are 12-bit numbers on the wire, the keyboard mode a byte, the
-// selected curve an entry of the six-entry preset table.
+// Voices are 12-bit numbers on the wire, the keyboard mode a 7-bit data
+// byte, the selected curve an entry of the six-entry preset table.
 const std::array<Field, fieldCount> fields { {
     param (9, 0, 4095, voice),
     param (13, 0, 4095, voice),
     param (17, 0, 4095, voice),
-    { Kind::keyboardMode, 0, 0, 255, Shown::keyboardMode },
+    { Kind::keyboardMode, 0, 0, 127, Shown::keyboardMode },
     param (6, 0, 127, voice),
     param (7, 0, 127, voice),
     param (8, 0, 127, voice),
@@ -153,10 +153,37 @@ bool nameMatches (const std::array<uint8_t, nameSize>& fileName, const std::stri
 Contents limited (Contents c)
 {
     for (size_t k = 0; k < fieldCount; ++k)
+    {
+        // The mode byte is a set of flags: a bit the wire cannot carry is
+        // dropped, not turned into a different mode by clamping.
+        if (fields[k].kind == Kind::keyboardMode)
+            c.values[k] &= 0x7F;
         c.values[k] = std::clamp (c.values[k], fields[k].lowest, fields[k].highest);
+    }
     for (auto& bank : c.userCurve)
         for (auto& v : bank)
             v = (uint8_t) std::min<int> (v, 127);
+    return c;
+}
+
+bool isListedEffect (const std::vector<std::string>& names, int count, int id)
+{
+    return id >= 0 && id < count && (size_t) id < names.size() && !names[(size_t) id].empty();
+}
+
+Contents withListedEffects (Contents c, const PianoParameterBlock& current, const PianoCatalogue& catalogue)
+{
+    for (size_t k = 0; k < fieldCount; ++k)
+    {
+        const auto id = fields[k].id;
+        if (fields[k].kind != Kind::parameter || (id != pid::reverbType && id != pid::chorusType))
+            continue;
+        const bool reverb = id == pid::reverbType;
+        const auto& names = reverb ? catalogue.reverbTypeNames : catalogue.chorusTypeNames;
+        const int count = reverb ? current.reverbTypeCount : current.chorusTypeCount;
+        if (!names.empty() && !isListedEffect (names, count, c.values[k]))
+            c.values[k] = reverb ? current.reverbType : current.chorusType;
+    }
     return c;
 }
 

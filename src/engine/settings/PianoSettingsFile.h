@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace juce
 {
@@ -75,6 +76,15 @@ bool nameMatches (const std::array<uint8_t, nameSize>& fileName, const std::stri
 
 // Every value within its setting's range, every curve value within 0..127.
 Contents limited (Contents c);
+
+// Whether the piano's effect list has wire id `id`: among its first `count`
+// names, and named (an empty name is a gap in the list, not a type).
+bool isListedEffect (const std::vector<std::string>& names, int count, int id);
+
+// A file's reverb or chorus type that the connected piano does not list is
+// replaced by the current one, so it is neither shown nor sent. Without a
+// list (no piano has sent one) the file's value stands.
+Contents withListedEffects (Contents c, const PianoParameterBlock& current, const PianoCatalogue& catalogue);
 
 // What applying a file calls, in file order.
 struct ApplyTarget

@@ -176,11 +176,16 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     bluetoothBtn.setVisible (false);
 
     outputDevices.initialise (0, 2, nullptr, true);
+    // Listing devices is slow: done once here and again only when the
+    // device manager reports a change, never on the 10 ms tick.
+    lastAudioOutputs = listAudioOutputs();
+    outputDevices.addChangeListener (this);
 }
 
 MainWindow::~MainWindow()
 {
     stopTimer();
+    outputDevices.removeChangeListener (this);
     // Every thread that sends to the piano or plays the sound stops before
     // the link and the synthesiser go.
     rhythmWindow.stopThreads();
@@ -370,10 +375,13 @@ void MainWindow::timerCallback()
         recordWindow.handleModalResult (id, answer);
         mailbox.answerPending = 0;
     }
+}
 
+void MainWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
     const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
-    if (names.size() == lastAudioOutputs.size())
-        return;
+    if (names == lastAudioOutputs)
+        return; // the manager also reports its own device being set up
     lastAudioOutputs = names;
     chooseAudioOutput (names);
 }
@@ -381,7 +389,8 @@ void MainWindow::timerCallback()
 void MainWindow::chooseAudioOutput (const juce::StringArray& names)
 {
     const int i = findPianoAudioOutput (names, juce::String (pianoCatalogue.modelName));
-    if (i < 0)
+    // The output in use is not opened again.
+    if (i < 0 || names[i] == chosenAudioOutput)
         return;
     chosenAudioOutput = names[i];
     audioSynth->reinitialiseOutput (chosenAudioOutput);
@@ -406,9 +415,11 @@ void MainWindow::onPianoIdentified()
         voiceWindow.hideTwinButton();
     }
 
-    const auto names = listAudioOutputs ? listAudioOutputs() : juce::StringArray();
-    chooseAudioOutput (names);
-    lastAudioOutputs = names;
+    // A piano plugged in after the start may bring an output no notice
+    // announced (ALSA sends none): listed once more only if none matches.
+    if (findPianoAudioOutput (lastAudioOutputs, juce::String (pianoCatalogue.modelName)) < 0 && listAudioOutputs)
+        lastAudioOutputs = listAudioOutputs();
+    chooseAudioOutput (lastAudioOutputs);
     resized();
 }
 

@@ -33,7 +33,8 @@ class MainWindow final : public juce::Component,
                          public PageOwner,
                          public USBchosewindow::Owner,
                          private juce::Timer,
-                         private juce::Button::Listener
+                         private juce::Button::Listener,
+                         private juce::ChangeListener
 {
 public:
     explicit MainWindow (std::unique_ptr<MidiPorts> ports);
@@ -57,7 +58,9 @@ public:
     void buttonClicked (juce::Button*) override;
 
     // The audio output names to follow; by default the output device manager's.
+    // Read again only when the device manager says its devices changed.
     std::function<juce::StringArray()> listAudioOutputs;
+    juce::AudioDeviceManager& audioOutputDevices() { return outputDevices; }
     // The output the drum and metronome sound was last moved to.
     juce::String chosenAudioOutput;
 
@@ -77,6 +80,7 @@ public:
 private:
     void showWarningOver (const juce::String& message, juce::Component& over);
     void chooseAudioOutput (const juce::StringArray& names);
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void setNoPianoCovers (bool shown);
     void rebuildConnectionPanel();
 
@@ -96,7 +100,7 @@ private:
     std::unique_ptr<MidiInOut> midiInOut;
 
     juce::AudioDeviceManager outputDevices;
-    juce::StringArray lastAudioOutputs; // empty until the first poll that sees a change
+    juce::StringArray lastAudioOutputs; // as last listed
 
     juce::Label messageLbl { "new label" };
     juce::ImageButton bluetoothBtn { "new button" };

@@ -192,7 +192,9 @@ void MyStyle::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const j
         icon.setUsingNonZeroWinding (false); // the character is cut out of the shape
         g.setColour (colour);
         g.fillPath (icon);
-        iconSpace = 80;
+        // The text starts right of the icon, which reaches past the usual 80 px;
+        // the box was made 50 px wider for it.
+        iconSpace = juce::jmax (80, iconRect.getRight() + 8);
     }
 
     // The window's own text colour, set when it was made, wins over the one above.

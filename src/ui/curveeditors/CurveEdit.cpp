@@ -116,7 +116,9 @@ void CurveEdit::paint (juce::Graphics& g)
         g.fillRect (8, 10, w - 52, h - 20);
     }
 
-    g.setColour (faintAccent.withMultipliedAlpha (0.3f));
+    // Opacity 0.3 of the accent (alpha 76): faint beside the edited curve
+    // yet plain to see; multiplying the colour's own 0x5F left it at 29.
+    g.setColour (faintAccent.withAlpha (0.3f));
     const auto& ref = reference.all();
     for (size_t i = 1; i < ref.size(); ++i)
     {

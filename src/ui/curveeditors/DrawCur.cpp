@@ -7,7 +7,9 @@ namespace
 const juce::Colour surfaceColour { 0xFF323E44 };
 const juce::Colour barColour { 0x7F2AA578 };
 const juce::Colour textColour { 0xFFEF7A00 };
-const juce::Colour strokeColour { 0x2EFF7F50 };
+// Opaque and 3 px wide: a faint hairline was lost on the dark ground.
+const juce::Colour strokeColour { 0xFFFF7F50 };
+constexpr float strokeWidth = 3.0f;
 const juce::Colour frameColours[]
     = { juce::Colour (0xFF00FF00), juce::Colour (0xFFFFF760), juce::Colour (0xFF00FF00), juce::Colour (0xFFFF0000) };
 
@@ -110,7 +112,7 @@ void DrawCur::paint (juce::Graphics& g)
     const auto& points = stroke.stroke();
     g.setColour (strokeColour);
     for (size_t i = 1; i < points.size(); ++i)
-        g.drawLine ((float) points[i - 1].x, (float) points[i - 1].y, (float) points[i].x, (float) points[i].y, 1.0f);
+        g.drawLine ((float) points[i - 1].x, (float) points[i - 1].y, (float) points[i].x, (float) points[i].y, strokeWidth);
 
     g.setColour (frameColours[0]);
     g.drawRect (0, 0, w, h, 5);

@@ -12,11 +12,15 @@ juce::Rectangle<int> part (int w, int h, double x, double y, double bw, double b
 
 tab1::tab1()
 {
+    // The panel overhangs the curve menu's arrow; only its chart and drawing
+    // surface take clicks, the rest lets them through to what lies beneath.
+    setInterceptsMouseClicks (false, true);
     addAndMakeVisible (editor);
     surface.setName ("new component");
     addChildComponent (surface);
     setSize (1000, 700);
     loadBank (0);
+    startTimer (200);
 }
 
 tab1::~tab1()
@@ -34,6 +38,7 @@ void tab1::loadBank (uint8_t bank)
     sampleList = curves::sampleBank (banks.current[b]);
     editor.loadEditedCurve (sampleList);
     editor.selectPoint (0);
+    loadedPoints = sampleList.all();
 }
 
 void tab1::selectBank (uint8_t bank)
@@ -51,6 +56,12 @@ void tab1::storeCurveToBank (uint8_t bank)
         velocityCurveBanks.current[bank][i] = (uint8_t) table[i];
 }
 
+void tab1::keepEdits (uint8_t bank)
+{
+    if (bank <= 1 && sampleList.all() != loadedPoints)
+        storeCurveToBank (bank);
+}
+
 void tab1::resetCurve()
 {
     auto& banks = velocityCurveBanks;
@@ -61,6 +72,7 @@ void tab1::resetCurve()
     sampleList = curves::sampleBank (banks.current[bank]);
     editor.loadEditedCurve (sampleList);
     editor.selectPoint (0);
+    loadedPoints = sampleList.all();
 }
 
 void tab1::setDrawMode (bool on)
@@ -72,28 +84,34 @@ void tab1::setDrawMode (bool on)
         surface.setBankIndex (velocityCurveBanks.editBank);
         surface.clearStroke();
         pointEditorShown = 0;
-        startTimer (200);
     }
     else
     {
+        // A stroke finished since the last tick is the player's curve: taken
+        // now, or the editor would keep showing, and later save, the old one.
+        takeFinishedDrawing();
         pointEditorShown = 1;
         surface.setVisible (false);
         surface.clearStroke();
-        stopTimer();
     }
 }
 
 void tab1::timerCallback()
 {
+    takeFinishedDrawing();
+}
+
+bool tab1::takeFinishedDrawing()
+{
     if (surface.newCurve == 0)
-        return;
+        return false;
     surface.newCurve = 0;
     pointEditorShown = 1;
     surface.setVisible (false);
-    stopTimer();
     // The drawing went into the bank the player chose; that bank stays the
     // one being edited, so a second drawing lands there too.
     loadBank (velocityCurveBanks.editBank);
+    return true;
 }
 
 void tab1::showPoint (int x, int y, int)
@@ -118,5 +136,7 @@ void tab1::resized()
 {
     const int w = getWidth(), h = getHeight();
     editor.setBounds (part (w, h, 0.048, 0.0914, 0.936, 0.7657));
-    surface.setBounds (part (w, h, 0.008, 0.0686, 0.968, 0.8457));
+    // Narrower than the panel: from 0.008 it covered the transpose box and
+    // ran 5 px past the page's right edge (the panel overhangs the page).
+    surface.setBounds (part (w, h, 0.034, 0.0686, 0.932, 0.8457));
 }

@@ -20,6 +20,9 @@ public:
     void storeCurveToBank (uint8_t bank);
     void resetCurve();
     void setDrawMode (bool on);
+    // Writes the editor's curve into `bank` when the player has changed it
+    // since it was loaded; an untouched editor leaves the bank's full detail.
+    void keepEdits (uint8_t bank);
     void showPoint (int x, int y, int index) override;
 
     int pointEditorShown = 1; // 0 while drawing; the page watches it to end its draw mode
@@ -31,13 +34,15 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    // Every 200 ms while drawing: takes a finished drawing into the editor.
+    // Every 200 ms from construction on: takes a finished drawing into the editor.
     void timerCallback() override;
 
 private:
     void loadBank (uint8_t bank);
+    bool takeFinishedDrawing();
 
     CurvePointList sampleList;
+    std::vector<CurvePointList::Point> loadedPoints; // what the editor showed before the player's edits
     CurveEdit editor { this };
     DrawCur surface;
 

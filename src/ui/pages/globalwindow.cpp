@@ -30,6 +30,7 @@ const char* const localOn = "LOCAL: ON";
 const char* const localOff = "LOCAL: OFF";
 const char* const powerOn = "AUTO POWER: ON";
 const char* const powerOff = "AUTO POWER: OFF";
+const char* const transferFailedText = "The piano stopped answering. Not all settings were sent; please try again.";
 
 // Applying a loaded file: each value to the page that shows it.
 struct FileApply final : PianoSettingsFile::ApplyTarget
@@ -177,8 +178,7 @@ globalwindow::globalwindow()
     askYesNo = [this] (int dialogId, const juce::String& question)
     {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, data.textWarning, question, "Yes", "No", this,
-            juce::ModalCallbackFunction::create (
-                [dialogId] (int result) { modalResultMailbox.post ((uint8_t) dialogId, (uint8_t) result); }));
+            dialogId == ModalResultMailbox::resetCurve ? golabresetcallbackfun() : shifouyaocunchucallback());
     };
 
     for (size_t i = 0; i < 4; ++i)
@@ -202,6 +202,18 @@ globalwindow::~globalwindow()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+}
+
+juce::ModalComponentManager::Callback* globalwindow::shifouyaocunchucallback()
+{
+    return juce::ModalCallbackFunction::create ([] (int result)
+                                                { modalResultMailbox.post (ModalResultMailbox::saveUserCurve, (uint8_t) result); });
+}
+
+juce::ModalComponentManager::Callback* globalwindow::golabresetcallbackfun()
+{
+    return juce::ModalCallbackFunction::create ([] (int result)
+                                                { modalResultMailbox.post (ModalResultMailbox::resetCurve, (uint8_t) result); });
 }
 
 //==============================================================================
@@ -278,7 +290,7 @@ void globalwindow::showPage (int view)
 
     if (view == 1)
         for (auto* c : effectsView)
-            c->setVisible (true);
+            c->setVisible (c != &eqGraph || hasEqualiser());
     else if (view == 0)
         for (auto* c : curveView)
             c->setVisible (true);
@@ -292,6 +304,13 @@ void globalwindow::setLoadingLabel (bool on)
     loadingOverlay.setVisible (on);
     if (on)
         loadingOverlay.toFront (false);
+}
+
+void globalwindow::transferFailed()
+{
+    setLoadingLabel (false);
+    if (owner != nullptr)
+        owner->showWarning (transferFailedText);
 }
 
 void globalwindow::selectCurveSide (int side)
@@ -318,9 +337,10 @@ void globalwindow::fillCurveCombo()
 void globalwindow::fillEffectCombo (juce::ComboBox& combo, const std::vector<std::string>& names, int count)
 {
     combo.clear (juce::dontSendNotification);
-    for (int k = 1; k <= count && k <= (int) names.size(); ++k)
-        if (!names[(size_t) k - 1].empty())
-            combo.addItem (juce::String (names[(size_t) k - 1]), k);
+    // Item id = wire id + 1: a gap in the list must not shift the ids after it.
+    for (int id = 0; id < count && id < (int) names.size(); ++id)
+        if (PianoSettingsFile::isListedEffect (names, count, id))
+            combo.addItem (juce::String (names[(size_t) id]), id + 1);
     combo.setSelectedItemIndex (0, juce::dontSendNotification);
 }
 
@@ -341,7 +361,7 @@ void globalwindow::disableMissingControls()
     {
         for (auto& s : eqSliders)
             s->setEnabled (false);
-        eqGraph.setVisible (false);
+        eqGraph.setVisible (false); // and showPage keeps it hidden
     }
 }
 
@@ -360,10 +380,10 @@ void globalwindow::applyParameter (int id, int value)
     switch (id)
     {
         case pid::reverbType:
-            reverbType.setSelectedItemIndex (value, juce::dontSendNotification);
+            reverbType.setSelectedId (value + 1, juce::dontSendNotification);
             return;
         case pid::chorusType:
-            chorusType.setSelectedItemIndex (value, juce::dontSendNotification);
+            chorusType.setSelectedId (value + 1, juce::dontSendNotification);
             return;
 
         case pid::eqBassGain:
@@ -417,6 +437,8 @@ void globalwindow::applyParameter (int id, int value)
         case pid::graphTrebleGain:
         case pid::graphTrebleFreq:
         {
+            if (!hasEqualiser())
+                return; // nothing to set on a piano without one
             const int index = id - pid::graphBassGain;
             const int v = index % 2 == 0 ? -value : value; // the graph reports heights, not gains
             setEq (index, v, true);
@@ -481,21 +503,25 @@ void globalwindow::sliderDragEnded (juce::Slider* s)
 void globalwindow::comboBoxChanged (juce::ComboBox* c)
 {
     const int index = c->getSelectedItemIndex();
+    const int effectId = c->getSelectedId() - 1;
+    if ((c == &reverbType || c == &chorusType) && effectId < 0)
+        return;
     if (c == &reverbType)
     {
-        pianoParameters.reverbType = index;
-        sendParameter (pid::reverbType, index);
+        pianoParameters.reverbType = effectId;
+        sendParameter (pid::reverbType, effectId);
     }
     else if (c == &chorusType)
     {
-        pianoParameters.chorusType = index;
-        sendParameter (pid::chorusType, index);
+        pianoParameters.chorusType = effectId;
+        sendParameter (pid::chorusType, effectId);
     }
     else if (c == &curveCombo && index >= 0)
     {
         pianoParameters.selectedCurve = VelocityCurveBanks::boundedSelection (index, pianoParameters.curveCount);
+        // The chosen curve is what the editor, the reference and Reset show.
+        velocityCurveBanks.loadPreset (pianoParameters.selectedCurve);
         selectCurveSide (0);
-        curveEditor.storeCurveToBank (curveSide);
         sendParameter (pid::selectedCurve, pianoParameters.selectedCurve + 1);
     }
 }
@@ -534,6 +560,9 @@ void globalwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &whiteKeysBtn || b == &blackKeysBtn)
     {
+        // The side being left keeps its unsaved edits, so switching back
+        // shows them; the piano's reports change sides without this.
+        curveEditor.keepEdits (curveSide);
         selectCurveSide (b == &blackKeysBtn ? 1 : 0);
     }
     else if (b == &saveCurveBtn)
@@ -647,5 +676,8 @@ void globalwindow::loadSettingsFrom (const juce::File& file)
         return;
     }
     FileApply target (*this);
-    PianoSettingsFile::apply (PianoSettingsFile::limited (*contents), pianoParameters, velocityCurveBanks, target);
+    // The effect types are checked before limiting, which would turn a
+    // negative type into the first one.
+    const auto bounded = PianoSettingsFile::limited (PianoSettingsFile::withListedEffects (*contents, pianoParameters, pianoCatalogue));
+    PianoSettingsFile::apply (bounded, pianoParameters, velocityCurveBanks, target);
 }

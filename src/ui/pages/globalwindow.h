@@ -52,6 +52,7 @@ public:
     void selectCurveSide (int side);
     void showPage (int view); // 1 effects, 0 user curve
     void setLoadingLabel (bool on) override;
+    void transferFailed() override;
     // The cover of a page without a piano: the loading overlay, without its text.
     void setNoPianoCoverVisible (bool shown) { loadingOverlay.setVisible (shown); }
 
@@ -105,6 +106,13 @@ private:
     void enableCurveControls (bool enabled);
     void chooseFileToSave();
     void chooseFileToLoad();
+    bool hasEqualiser() const noexcept { return pianoCatalogue.globalFeatures[5] != 0; }
+
+    // The yes/no boxes' callbacks: each posts its answer to the mailbox that
+    // the container's timer empties into handleModalResult. A fresh one per
+    // box, as the modal manager deletes it.
+    juce::ModalComponentManager::Callback* shifouyaocunchucallback();
+    juce::ModalComponentManager::Callback* golabresetcallbackfun();
 
     MyStyle style; // first: the children use it until they go
     std::array<uint8_t, 512> savedCurveBanks {};

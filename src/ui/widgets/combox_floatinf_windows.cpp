@@ -209,9 +209,12 @@ void combox_floatinf_windows::wheelBy (float deltaY)
     if (! isScrolling())
         return;
 
-    if ((double) deltaY > 0.2)
+    // One notch of a Linux wheel is 50/256 (0.195); smaller turns, a
+    // touchpad's drift, move nothing.
+    constexpr float oneNotch = 0.18f;
+    if (deltaY >= oneNotch)
         ++scrollOffset;
-    else if ((double) deltaY < -0.2)
+    else if (deltaY <= -oneNotch)
         --scrollOffset;
 
     clampScrollOffset();

@@ -112,11 +112,12 @@ juce::Point<float> eqfilterShow::limitedDrawPosition (juce::Point<float> p) cons
 int eqfilterShow::columnValue (int xi) const
 {
     const float h = (float) getHeight();
-    const float mid = h / 2.0f, d = halfWidth, x = (float) xi;
+    const float mid = h / 2.0f, x = (float) xi;
     const auto t = limitedDrawPosition (trebleDrawPos), b = limitedDrawPosition (bassDrawPos);
-    const float st = (t.y - mid) / (2.0f * d), sb = (b.y - mid) / (2.0f * d);
 
     // Treble: a rising shelf, the centre line on the left and its handle's height on the right.
+    float d = trebleHalfWidth;
+    const float st = (t.y - mid) / (2.0f * d);
     std::optional<float> treble;
     if (x >= t.x - d && x <= t.x)
         treble = mid + (x - (t.x - d)) * (x - (t.x - d)) / d * st;
@@ -131,6 +132,8 @@ int eqfilterShow::columnValue (int xi) const
         treble = t.y;
 
     // Bass: a falling shelf, its handle's height on the left and the centre line on the right.
+    d = bassHalfWidth;
+    const float sb = (b.y - mid) / (2.0f * d);
     std::optional<float> bass;
     if (x < b.x - d)
         bass = b.y;

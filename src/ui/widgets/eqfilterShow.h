@@ -36,7 +36,8 @@ private:
     juce::Point<float> limitedDrawPosition (juce::Point<float>) const;
 
     GlobalPageTarget* owner = nullptr;
-    static constexpr float halfWidth = 100.0f;
+    float trebleHalfWidth = 100.0f; // half the width in pixels of each band's slope
+    float bassHalfWidth = 100.0f;
     juce::Point<int> treblePoint, bassPoint;
     bool trebleHeld = false, bassHeld = false;
     juce::Point<float> trebleDrawPos, bassDrawPos;
