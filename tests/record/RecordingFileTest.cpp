@@ -76,6 +76,8 @@ TEST (RecordingFile, RoundTripsByteForByte)
     r.bars[1].number = 0xFFFFFFFFu;
     r.bars[2].barWord = 0;
     r.events.back().timeMs = std::numeric_limits<int32_t>::min();
+    r.events.back().status = 0xCF;
+    r.events.front().status = 0xB0;
     r.barIndex = 6; // N + 3 is still allowed
 
     const auto bytes = encode (r.bars, r.events, r.barIndex);
@@ -137,6 +139,29 @@ TEST (RecordingFile, RejectsAndChangesNothing)
     EXPECT_TRUE (decodes (lenient));
 }
 
+// A file plays its events to the piano: only what the recorder captures may
+// be there. 0xFF and 0xFE would become the piano's record frames.
+TEST (RecordingFile, OnlyRecordedChannelMessagesLoad)
+{
+    struct Case
+    {
+        uint8_t status;
+        bool loads;
+    };
+    const Case cases[] = {
+        { 0x80, true },  { 0x93, true },  { 0xB5, true },  { 0xBF, true },  { 0xC3, true },
+        { 0xA3, false }, { 0xD3, false }, { 0xE3, false }, { 0xF0, false }, { 0xF7, false },
+        { 0xFE, false }, { 0xFF, false }, { 0x00, false }, { 0x7F, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (toHex ({ c.status }));
+        auto r = threeBars();
+        r.events[5].status = c.status;
+        EXPECT_EQ (decodes (encode (r.bars, r.events, r.barIndex)), c.loads);
+    }
+}
+
 TEST (RecordingFile, EveryTruncationIsRejected)
 {
     const auto r = threeBars();
@@ -154,10 +179,12 @@ TEST (RecordingFile, LimitsOnCounts)
     EXPECT_FALSE (decodes (encode (bars, {}, 0))) << "more bars than a recording can have";
 
     // Too many events, even with every byte of them there.
-    std::vector<RecordEvent> events (kMaxEvents);
+    RecordEvent noteOff;
+    noteOff.status = 0x80;
+    std::vector<RecordEvent> events (kMaxEvents, noteOff);
     auto many = encode ({}, events, 0);
     EXPECT_TRUE (decodes (many));
-    events.emplace_back();
+    events.push_back (noteOff);
     many = encode ({}, events, 0);
     ASSERT_LE (many.size(), kMaxFileBytes);
     EXPECT_FALSE (decodes (many)) << "more events than a recording can have";

@@ -197,8 +197,12 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
         return false;
     in.events.resize (eventCount);
     for (auto& e : in.events)
+    {
         if (! r.i32 (e.timeMs) || ! r.u8 (e.data1) || ! r.u8 (e.status) || ! r.u8 (e.data2))
             return false;
+        if (! isRecordedStatus (e.status))
+            return false;
+    }
 
     // The bar index counts the bars to replay: at most the bars and their spares.
     if (! r.i32 (in.barIndex) || in.barIndex < 0 || (int64_t) in.barIndex > (int64_t) barCount + 3)

@@ -24,10 +24,20 @@ constexpr uint32_t kMaxEvents = 5000000;
 constexpr size_t kNoteRecordBytes = 33;
 constexpr size_t kEventRecordBytes = 7;
 
+// What the recorder captures and so the only events a file may play to the
+// piano: note off, note on, controller, program change. Other status bytes
+// reach the piano's commands (the link turns 0xFF and 0xFE into record frames).
+constexpr bool isRecordedStatus (uint8_t status)
+{
+    const auto kind = status & 0xF0;
+    return kind == 0x80 || kind == 0x90 || kind == 0xB0 || kind == 0xC0;
+}
+
 std::vector<uint8_t> encode (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex);
 
 // Checks the whole input before it fills `out`; false leaves `out` as it was.
-// Bars are read as a fresh note would be, then the stored fields.
+// Bars are read as a fresh note would be, then the stored fields. An event
+// that is no recorded channel message refuses the file.
 bool decode (const uint8_t* data, size_t size, Recording& out);
 
 // Writes a temporary file beside the target and moves it over the target
