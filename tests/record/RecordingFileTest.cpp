@@ -72,10 +72,11 @@ TEST (RecordingFile, LayoutOfAThreeBarRecording)
 TEST (RecordingFile, RoundTripsByteForByte)
 {
     auto r = threeBars();
-    r.bars[1].notes = { note (0, ScoreNote::kOpen, 125, 2, -1), note (87, -5, std::numeric_limits<int32_t>::max(), 200, 7) };
-    r.bars[1].number = 0xFFFFFFFFu;
+    // Every field at the edge of what a file may hold.
+    r.bars[1].notes = { note (0, ScoreNote::kOpen, 125, 2, -1), note (87, 0, ScoreNote::kOpen, 200, 7) };
+    r.bars[1].number = kMaxBars;
     r.bars[2].barWord = 0;
-    r.events.back().timeMs = std::numeric_limits<int32_t>::min();
+    r.events.back().timeMs = kMaxEventTimeMs;
     r.events.back().status = 0xCF;
     r.events.front().status = 0xB0;
     r.barIndex = 6; // N + 3 is still allowed
@@ -122,6 +123,14 @@ TEST (RecordingFile, RejectsAndChangesNothing)
         { "bar index -1", [&] { auto b = bytes; putU32 (b, barIndexAt, 0xFFFFFFFFu); return b; } },
         { "bar index N + 4", [&] { auto b = bytes; putU32 (b, barIndexAt, 7); return b; } },
         { "empty", [] { return std::vector<uint8_t>(); } },
+        // Hostile values inside well-formed records.
+        { "bar number 2^31 - 1", [&] { auto b = bytes; putU32 (b, 87, 0x7FFFFFFFu); return b; } },
+        { "bar number past the bar limit", [&] { auto b = bytes; putU32 (b, 87, kMaxBars + 1); return b; } },
+        { "note start -5", [&] { auto b = bytes; putU32 (b, 21 + 4, (uint32_t) -5); return b; } },
+        { "note end past 65535", [&] { auto b = bytes; putU32 (b, 21 + 8, 65536); return b; } },
+        { "event time INT_MIN", [&] { auto b = bytes; putU32 (b, 150 + 7, 0x80000000u); return b; } },
+        { "event time past a day", [&] { auto b = bytes; putU32 (b, barIndexAt - 7, (uint32_t) kMaxEventTimeMs + 1); return b; } },
+        { "events out of time order", [&] { auto b = bytes; putU32 (b, 150 + 7 * 3, 1); return b; } },
     };
     for (const auto& c : cases)
     {

@@ -61,6 +61,27 @@ TEST (ScoreModel, BarsSitSideBySideAndTheContentGrows)
     EXPECT_EQ (take.barX (3), 80 + 205 + 286 + 367);
 }
 
+// A bar's stored number is shown 1-based; near the top of its 32 bits it
+// stays at the largest int instead of wrapping to a negative number.
+TEST (ScoreModel, BarNumbersShowWithoutWrapping)
+{
+    const std::pair<uint32_t, int> cases[] = {
+        { 0u, 1 }, { 41u, 42 }, { 0x7FFFFFFEu, 0x7FFFFFFF }, { 0x7FFFFFFFu, 0x7FFFFFFF }, { 0xFFFFFFFFu, 0x7FFFFFFF },
+    };
+    for (const auto& [stored, shown] : cases)
+    {
+        SCOPED_TRACE (stored);
+        ScoreModel model;
+        RecordClock clock;
+        std::vector<ScoreBar> bars (3);
+        model.addBar (bars, meter (4), 0, 0, clock);
+        bars[0].notes = { note (C5, 0, 500) };
+        bars[0].number = stored;
+        ASSERT_EQ (model.addBar (bars, meter (4), 0, 1, clock), ScoreModel::Added::laidOut);
+        EXPECT_EQ (model.sheets()[0]->barNumber, shown);
+    }
+}
+
 TEST (ScoreModel, AWideNewestBarStaysInsideTheContent)
 {
     Take take;

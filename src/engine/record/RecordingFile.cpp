@@ -125,7 +125,9 @@ bool readNote (Reader& r, ScoreNote& n)
     for (auto& f : kNoteFields)
         if (! (f.kind == NoteField::i32 ? r.i32 (n.*f.wide) : r.u8 (n.*f.narrow)))
             return false;
-    return true;
+    // Inside a bar, or open; the longest bar (20 BPM, 8 beats) is 24 s.
+    auto inBar = [] (int32_t t) { return t >= 0 && t <= ScoreNote::kOpen; };
+    return inBar (n.startMs) && inBar (n.endMs);
 }
 } // namespace
 
@@ -187,7 +189,7 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
         for (auto& n : bar.notes)
             if (! readNote (r, n))
                 return false;
-        if (! r.u32 (bar.number) || ! r.u32 (bar.width) || ! r.u32 (bar.barWord))
+        if (! r.u32 (bar.number) || ! r.u32 (bar.width) || ! r.u32 (bar.barWord) || bar.number > kMaxBars)
             return false;
         in.bars.push_back (std::move (bar));
     }
@@ -196,12 +198,14 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
     if (! r.tag (kEventsTag) || ! r.u32 (eventCount) || eventCount > kMaxEvents || ! r.fits (eventCount, kEventRecordBytes))
         return false;
     in.events.resize (eventCount);
+    int32_t previousTime = 0;
     for (auto& e : in.events)
     {
         if (! r.i32 (e.timeMs) || ! r.u8 (e.data1) || ! r.u8 (e.status) || ! r.u8 (e.data2))
             return false;
-        if (! isRecordedStatus (e.status))
+        if (! isRecordedStatus (e.status) || e.timeMs < previousTime || e.timeMs > kMaxEventTimeMs)
             return false;
+        previousTime = e.timeMs;
     }
 
     // The bar index counts the bars to replay: at most the bars and their spares.

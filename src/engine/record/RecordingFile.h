@@ -23,6 +23,8 @@ constexpr uint32_t kMaxBars = 100000;
 constexpr uint32_t kMaxEvents = 5000000;
 constexpr size_t kNoteRecordBytes = 33;
 constexpr size_t kEventRecordBytes = 7;
+// Event times run on the ms clock from 0; a day keeps every sum far from overflow.
+constexpr int32_t kMaxEventTimeMs = 24 * 60 * 60 * 1000;
 
 // What the recorder captures and so the only events a file may play to the
 // piano: note off, note on, controller, program change. Other status bytes
@@ -36,8 +38,10 @@ constexpr bool isRecordedStatus (uint8_t status)
 std::vector<uint8_t> encode (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex);
 
 // Checks the whole input before it fills `out`; false leaves `out` as it was.
-// Bars are read as a fresh note would be, then the stored fields. An event
-// that is no recorded channel message refuses the file.
+// Bars are read as a fresh note would be, then the stored fields. Refused as
+// well: a bar number beyond kMaxBars, a note time outside 0..ScoreNote::kOpen,
+// an event that is no recorded channel message, or event times that are
+// negative, past kMaxEventTimeMs or out of order (the playback would stall).
 bool decode (const uint8_t* data, size_t size, Recording& out);
 
 // Writes a temporary file beside the target and moves it over the target

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace score
 {
@@ -153,7 +154,8 @@ ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, cons
     sheet.handLayout = newBars[(size_t) b].handLayout;
     if (sheet.setBar (newBars[(size_t) b], info, n, SheetInputs::from (clock)))
         clock.finishedBarFlag = 0;
-    sheet.setBarNumber ((int) newBars[(size_t) b].number + 1);
+    // Shown 1-based; a number near 2^32 must not wrap.
+    sheet.setBarNumber ((int) std::min<int64_t> ((int64_t) newBars[(size_t) b].number + 1, std::numeric_limits<int32_t>::max()));
     if (b < (int) barsCopy.size())
         barsCopy[(size_t) b].notes = sheet.getLayout().notes;
     extendTieChains (b, k, sheet, newBars[(size_t) b].notes);
