@@ -6,7 +6,8 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderCoreTest.cpp
-    ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecorderTakeTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
 target_sources(bramwelton_tests PRIVATE

@@ -225,7 +225,13 @@ std::vector<uint8_t> RecorderCore::encodeRecording() const
 
 bool RecorderCore::saveTo (const juce::File& file) const
 {
-    return recordingfile::writeFileSafely (file, encodeRecording());
+    std::vector<uint8_t> bytes;
+    {
+        const std::lock_guard<std::mutex> l (captureLock);
+        if (! recordingfile::encodeLoadable (bars, events, ownBarIndex, bytes))
+            return false; // the previous file stays
+    }
+    return recordingfile::writeFileSafely (file, bytes);
 }
 
 bool RecorderCore::loadFrom (const juce::File& file)

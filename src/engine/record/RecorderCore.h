@@ -36,7 +36,7 @@ public:
     ~RecorderCore();
 
     static constexpr int kInitialSlots = 60;
-    static constexpr int kSpareBars = 3;
+    static constexpr int kSpareBars = (int) recordingfile::kSpareBars;
     static constexpr int kDebounceKeys = 110;
     static constexpr int kLowestKey = 21, kHighestKey = 108;
     static constexpr std::array<uint8_t, 5> kMeterTable { 4, 2, 3, 6, 8 };

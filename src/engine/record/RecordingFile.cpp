@@ -209,11 +209,21 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
     }
 
     // The bar index counts the bars to replay: at most the bars and their spares.
-    if (! r.i32 (in.barIndex) || in.barIndex < 0 || (int64_t) in.barIndex > (int64_t) barCount + 3)
+    if (! r.i32 (in.barIndex) || in.barIndex < 0 || in.barIndex > kMaxBarIndex || (int64_t) in.barIndex > (int64_t) barCount + kSpareBars)
         return false;
     // The trailing magic is not needed.
 
     out = std::move (in);
+    return true;
+}
+
+bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex, std::vector<uint8_t>& out)
+{
+    auto bytes = encode (bars, events, barIndex);
+    Recording check;
+    if (! decode (bytes.data(), bytes.size(), check))
+        return false;
+    out = std::move (bytes);
     return true;
 }
 

@@ -20,6 +20,10 @@ struct Recording
 
 constexpr size_t kMaxFileBytes = 64u << 20;
 constexpr uint32_t kMaxBars = 100000;
+// A replay writes the bars it replays and three spare bars after them; the
+// index is bounded so that what a load leaves can be saved again.
+constexpr uint32_t kSpareBars = 3;
+constexpr int32_t kMaxBarIndex = (int32_t) (kMaxBars - kSpareBars);
 constexpr uint32_t kMaxEvents = 5000000;
 constexpr size_t kNoteRecordBytes = 33;
 constexpr size_t kEventRecordBytes = 7;
@@ -43,6 +47,10 @@ std::vector<uint8_t> encode (const std::vector<ScoreBar>& bars, const std::vecto
 // an event that is no recorded channel message, or event times that are
 // negative, past kMaxEventTimeMs or out of order (the playback would stall).
 bool decode (const uint8_t* data, size_t size, Recording& out);
+
+// The bytes of a take, only when decode() accepts them: false when they
+// would make a file the program could not load back.
+bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex, std::vector<uint8_t>& out);
 
 // Writes a temporary file beside the target and moves it over the target
 // only once it is complete; false leaves the target as it was.

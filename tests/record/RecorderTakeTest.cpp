@@ -1,0 +1,112 @@
+// A take's way through the recording file: what the recorder saves it loads
+// back, and a load followed by a save writes the same bytes.
+#include "state/SharedState.h"
+#include "record/RecorderFixture.h"
+
+namespace
+{
+class RecorderTake : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        dir = juce::File::createTempFile ("takes");
+        ASSERT_TRUE (dir.createDirectory());
+        core.setSender (&piano);
+        core.setPage (&page);
+    }
+    void TearDown() override
+    {
+        core.stopThreads();
+        dir.deleteRecursively();
+        resetSharedState();
+    }
+
+    // Loads the bytes as LOAD does and runs the timer until the replay is over.
+    static bool loadAndReplay (RecorderCore& into, const std::vector<uint8_t>& bytes)
+    {
+        recordingfile::Recording loaded;
+        if (! recordingfile::decode (bytes.data(), bytes.size(), loaded))
+            return false;
+        into.resetBars();
+        into.showLoadedBars (std::move (loaded));
+        for (int i = 0; i < 10000000 && into.hasPendingWork(); ++i)
+            into.tick();
+        return ! into.hasPendingWork();
+    }
+
+    static std::vector<uint8_t> fileBytes (const juce::File& f)
+    {
+        std::vector<uint8_t> bytes;
+        recordingfile::readFile (f, bytes);
+        return bytes;
+    }
+
+    RecordClock clock;
+    RecordClickFlags clicks;
+    FakeScore score;
+    FakeRecorderPage page;
+    FakeSender piano;
+    RecorderCore core { clock, score, clicks };
+    juce::File dir;
+};
+
+ScoreNote noteAt (int key, int32_t start, int32_t end)
+{
+    ScoreNote n;
+    n.key = key;
+    n.startMs = start;
+    n.endMs = end;
+    return n;
+}
+} // namespace
+
+// A file at the bar limit replays into the limit itself (its bars and the
+// three spares), and SAVE writes it back byte for byte.
+TEST_F (RecorderTake, AFileAtTheBarLimitLoadsAndSavesBackUnchanged)
+{
+    recordingfile::Recording r;
+    r.bars.resize (recordingfile::kMaxBars);
+    r.bars.front().notes = { noteAt (39, 0, 500) };
+    r.bars[(size_t) recordingfile::kMaxBarIndex - 1].notes = { noteAt (40, 500, 1000) };
+    for (size_t i = 0; i < (size_t) recordingfile::kMaxBarIndex; ++i)
+        r.bars[i].number = (uint32_t) i;
+    RecordEvent e;
+    e.status = 0x93;
+    e.data1 = 60;
+    e.data2 = 90;
+    r.events = { e };
+    r.barIndex = recordingfile::kMaxBarIndex;
+    const auto bytes = recordingfile::encode (r.bars, r.events, r.barIndex);
+
+    ASSERT_TRUE (loadAndReplay (core, bytes));
+    EXPECT_EQ (core.copyBars().size(), (size_t) recordingfile::kMaxBars);
+    const auto file = dir.getChildFile ("limit.recordcorvask");
+    ASSERT_TRUE (core.saveTo (file));
+    EXPECT_EQ (fileBytes (file), bytes) << "what it saves is what it loaded";
+
+    // One bar index more could never be saved again: refused on load.
+    r.barIndex += 1;
+    const auto over = recordingfile::encode (r.bars, r.events, r.barIndex);
+    recordingfile::Recording refused;
+    EXPECT_FALSE (recordingfile::decode (over.data(), over.size(), refused));
+}
+
+// A take the loader would refuse is not written: the previous file stays.
+TEST_F (RecorderTake, ATakeThatCouldNotLoadIsNotSaved)
+{
+    const auto file = dir.getChildFile ("take.recordcorvask");
+    ASSERT_TRUE (file.replaceWithText ("the previous take"));
+    core.appendEvent (0x93, 60, 90);
+    core.appendEvent (0xE3, 0, 64); // no message the piano's routing records
+    EXPECT_FALSE (core.saveTo (file));
+    EXPECT_EQ (file.loadFileAsString(), "the previous take");
+
+    RecorderCore fine { clock, score, clicks };
+    fine.appendEvent (0x93, 60, 90);
+    ASSERT_TRUE (fine.saveTo (file));
+    recordingfile::Recording back;
+    const auto bytes = fileBytes (file);
+    EXPECT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), back));
+}
