@@ -110,3 +110,57 @@ TEST_F (RecorderTake, ATakeThatCouldNotLoadIsNotSaved)
     const auto bytes = fileBytes (file);
     EXPECT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), back));
 }
+
+// Record, save, load, replay, save: the same bytes at every tempo, whether a
+// beat is a multiple of 4 ms or not (96 BPM: 625 ms; 137 BPM: 437 ms).
+TEST_F (RecorderTake, LoadThenSaveWritesTheSameBytesAtEveryTempo)
+{
+    for (int bpm : { 20, 96, 97, 120, 137, 163, 280 })
+        for (int beats : { 2, 3, 4, 6 })
+        {
+            SCOPED_TRACE (std::to_string (bpm) + " BPM, " + std::to_string (beats) + " beats");
+            RecordClock c;
+            RecorderCore rec { c, score, clicks };
+            rec.setTempo (bpm);
+            rec.setBeatsPerBar (beats);
+            const int32_t barLength = rec.barInfo().msPerBeat * beats;
+            rec.startRecording();
+            rec.clockThread().stop();
+            c.state = RecordClock::recording;
+            int32_t msClock = 1;
+            auto at = [&] (int bar, int32_t ms) {
+                c.setBarPosition (bar, ms);
+                c.msClock = msClock++;
+            };
+            auto play = [&] (uint8_t status, uint8_t key) {
+                rec.captureNote (status, key);
+                rec.captureMessage (0, (uint8_t) (status + 3), key, status == 0x90 ? 90 : 0);
+            };
+            for (int bar = 0; bar < 3; ++bar)
+            {
+                // Starts across the whole bar, the bar-line tick included, and one
+                // key held over the next bar line.
+                for (int32_t ms : { 1, barLength / 3, barLength - barLength / 9, barLength - 1, barLength })
+                {
+                    at (bar, ms);
+                    play (0x90, (uint8_t) (60 + ms % 12));
+                }
+                at (bar, barLength);
+                for (int32_t ms : { 1, barLength / 3, barLength - barLength / 9, barLength - 1 })
+                    if (bar < 2)
+                        play (0x80, (uint8_t) (60 + ms % 12));
+                at (bar + 1, 1);
+                rec.tick();
+                play (0x80, (uint8_t) (60 + barLength % 12));
+            }
+            rec.stopRecording();
+            const auto saved = rec.encodeRecording();
+
+            RecordClock other;
+            RecorderCore back { other, score, clicks };
+            back.setTempo (bpm);
+            back.setBeatsPerBar (beats);
+            ASSERT_TRUE (loadAndReplay (back, saved));
+            EXPECT_EQ (back.encodeRecording(), saved);
+        }
+}
