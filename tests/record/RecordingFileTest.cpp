@@ -231,6 +231,21 @@ TEST (RecordingFile, SaveReplacesOnlyWhenComplete)
     dir.deleteRecursively();
 }
 
+TEST (RecordingFile, SaveNamesGetTheExtension)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const std::pair<const char*, const char*> cases[] = {
+        { "take1", "take1.recordcorvask" },
+        { "take1.recordcorvask", "take1.recordcorvask" },
+        { "TAKE1.RECORDCORVASK", "TAKE1.RECORDCORVASK" },
+        { "take.v2", "take.v2.recordcorvask" },
+        { "take1.", "take1..recordcorvask" },
+    };
+    for (const auto& [chosen, written] : cases)
+        EXPECT_EQ (withExtension (dir.getChildFile (chosen)), dir.getChildFile (written)) << chosen;
+    EXPECT_EQ (withExtension (juce::File()), juce::File()) << "no choice stays no choice";
+}
+
 // Seeded damage to a good file: every result either decodes into records that
 // re-encode to a valid file or is refused; nothing reads outside the input
 // (the sanitizer build runs this).

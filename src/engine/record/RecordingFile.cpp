@@ -227,6 +227,13 @@ bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<Record
     return true;
 }
 
+juce::File withExtension (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.hasFileExtension (kExtension))
+        return chosen;
+    return chosen.getSiblingFile (chosen.getFileName() + kExtension);
+}
+
 bool writeFileSafely (const juce::File& target, const std::vector<uint8_t>& bytes)
 {
     const auto temp = target.getSiblingFile ("." + target.getFileName() + ".part");

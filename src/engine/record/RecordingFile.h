@@ -52,6 +52,13 @@ bool decode (const uint8_t* data, size_t size, Recording& out);
 // would make a file the program could not load back.
 bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex, std::vector<uint8_t>& out);
 
+// The file's extension, the choosers' pattern, and the name SAVE writes to:
+// the chosen one, with the extension added when it lacks it (LOAD lists
+// only such files).
+constexpr const char* kExtension = ".recordcorvask";
+constexpr const char* kFilePattern = "*.recordcorvask";
+juce::File withExtension (const juce::File& chosen);
+
 // Writes a temporary file beside the target and moves it over the target
 // only once it is complete; false leaves the target as it was.
 bool writeFileSafely (const juce::File& target, const std::vector<uint8_t>& bytes);

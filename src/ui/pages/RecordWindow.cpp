@@ -73,7 +73,7 @@ RecordWindow::RecordWindow()
     chooseFile = [this] (bool forSaving, std::function<void (const juce::File&)> chosen)
     {
         chooser = std::make_unique<juce::FileChooser> (forSaving ? data.textSelectFileToSave : data.textSelectFileToOpen,
-                                                       juce::File::getCurrentWorkingDirectory(), "*.recordcorvask", true);
+                                                       juce::File::getCurrentWorkingDirectory(), recordingfile::kFilePattern, true);
         const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                           | juce::FileBrowserComponent::canSelectMultipleItems;
@@ -303,7 +303,7 @@ void RecordWindow::save()
                     // The page may have started something while the chooser was open.
                     if (self == nullptr || file == juce::File() || self->isBusy())
                         return;
-                    if (! self->recorder.saveTo (file))
+                    if (! self->recorder.saveTo (recordingfile::withExtension (file)))
                         self->showWarning (self->data.textFileError);
                 });
 }
