@@ -244,6 +244,7 @@ TEST (RecordingFile, SaveNamesGetTheExtension)
     for (const auto& [chosen, written] : cases)
         EXPECT_EQ (withExtension (dir.getChildFile (chosen)), dir.getChildFile (written)) << chosen;
     EXPECT_EQ (withExtension (juce::File()), juce::File()) << "no choice stays no choice";
+    EXPECT_EQ (withExtension (dir), dir) << "a folder is no name to complete";
 }
 
 // Seeded damage to a good file: every result either decodes into records that

@@ -229,7 +229,8 @@ bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<Record
 
 juce::File withExtension (const juce::File& chosen)
 {
-    if (chosen == juce::File() || chosen.hasFileExtension (kExtension))
+    // A folder stays what it is: the save then fails and says so.
+    if (chosen == juce::File() || chosen.isDirectory() || chosen.hasFileExtension (kExtension))
         return chosen;
     return chosen.getSiblingFile (chosen.getFileName() + kExtension);
 }
