@@ -3,6 +3,7 @@
 #include "record/Quantiser.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -39,8 +40,64 @@ RecorderCore::~RecorderCore()
 
 void RecorderCore::stopThreads()
 {
+    endAll();
     period = 0;
     timeThread.stop();
+}
+
+void RecorderCore::endAll()
+{
+    if (recording)
+        stopRecording(); // sends the record stop frame
+    else if (presendArmed || ownsPlayback())
+        stopRecording(); // ends the playback or its pre-send, silencing it
+    replayCountdown = barsToReplay = 0;
+    updatePeriod();
+}
+
+bool RecorderCore::ownsPlayback() const
+{
+    const auto state = clock.state.load();
+    return clock.playbackOwner.load() == id
+        && (state == RecordClock::playback || state == RecordClock::lessonPlayback || state == RecordClock::playbackFinished);
+}
+
+void RecorderCore::endPlayback()
+{
+    // Joined first: no event can follow the silence.
+    timeThread.stop();
+    if (clock.playbackOwner.load() == id)
+    {
+        clock.state = RecordClock::idle;
+        clock.playbackOwner = 0;
+    }
+    timeThread.fields.barMsCounter = 1;
+    timeThread.fields.countInPending = 1;
+    silencePlayedChannels();
+}
+
+void RecorderCore::silencePlayedChannels()
+{
+    const auto channels = std::exchange (playedChannels, 0);
+    if (sender == nullptr)
+        return;
+    for (uint8_t c = 0; c < 16; ++c)
+        if ((channels & (1u << c)) != 0)
+        {
+            sender->sendRaw ((uint8_t) (0xB0 | c), 0x78, 0); // all sound off
+            sender->sendRaw ((uint8_t) (0xB0 | c), 0x40, 0); // sustain pedal up
+        }
+}
+
+uint16_t RecorderCore::channelsOf (const std::vector<RecordEvent>& list, uint8_t handMode)
+{
+    if (handMode != 0)
+        return list.empty() ? 0 : 1; // a lesson sends every hand on channel 1
+    uint16_t channels = 0;
+    for (const auto& e : list)
+        if (e.status >= 0x80 && e.status < 0xF0)
+            channels |= (uint16_t) (1u << (e.status & 0x0F));
+    return channels;
 }
 
 void RecorderCore::setSender (PianoSender* s)
@@ -252,7 +309,9 @@ void RecorderCore::startRecording()
 {
     if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork())
         return;
-    timeThread.stop(); // a finished playback may still have it running
+    if (ownsPlayback())
+        endPlayback(); // finished, but the timer has not taken the end yet
+    timeThread.stop();
 
     if (sender != nullptr)
         sender->sendRaw (PianoSender::kRecordStart, 0, 0);
@@ -300,6 +359,7 @@ void RecorderCore::stopRecording()
     {
         presendArmed = false;
         presendCountdown = presendIndex = 0;
+        silencePlayedChannels(); // the opening settings sent so far may hold the pedal
         if (page != nullptr)
             page->setPlayToggle (false);
     }
@@ -327,9 +387,7 @@ void RecorderCore::stopRecording()
     }
     else if (ownPlayback && (state == RecordClock::playback || state == RecordClock::playbackFinished))
     {
-        timeThread.stop();
-        clock.state = RecordClock::idle;
-        clock.playbackOwner = 0;
+        endPlayback();
         if (page != nullptr)
             page->setPlayToggle (false);
     }
@@ -340,9 +398,12 @@ void RecorderCore::prepareEventPlayback()
 {
     if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork() || !hasNoteOn())
         return;
+    if (ownsPlayback())
+        endPlayback();
     timeThread.stop();
     timeThread.fields.events = copyEvents();
     timeThread.fields.handMode = 0;
+    playedChannels = channelsOf (timeThread.fields.events, 0);
     timeThread.fields.barInfo = info;
     presendArmed = true;
     presendCountdown = 1;
@@ -428,9 +489,7 @@ void RecorderCore::tick()
         return;
     if (state == RecordClock::playbackFinished && ownPlayback)
     {
-        timeThread.stop();
-        clock.playbackOwner = 0;
-        clock.state = RecordClock::idle;
+        endPlayback();
         if (page != nullptr)
         {
             page->setPlayToggle (false);

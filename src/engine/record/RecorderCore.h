@@ -64,8 +64,13 @@ public:
     void resetBars();
     // Replays a decoded file into the score, one bar every two ticks.
     void showLoadedBars (recordingfile::Recording&& loaded);
-    // Joins the clock thread; the owner stops its timer.
+    // Ends whatever this recorder runs, as endAll() does, and joins the clock
+    // thread; the owner stops its timer. The sender must still be there.
     void stopThreads();
+    // Ends a recording (with the record stop frame), a playback or its
+    // pre-send (silencing what it played) and a replay; nothing of this
+    // recorder keeps sounding or running. The window closing and a lost piano.
+    void endAll();
     // Work the clock state does not show: a pre-send or a replay.
     bool hasPendingWork() const { return presendArmed || replayCountdown != 0; }
     bool isBusy() const { return RecordClock::isBusyState (clock.state.load()) || hasPendingWork(); }
@@ -124,6 +129,13 @@ private:
     void publishPending();
     void presendStep();
     void replayStep();
+    // Joins the clock thread and ends this recorder's playback: the clock goes
+    // idle and every channel the playback sent on gets all-sound-off and a
+    // pedal release (a take may end with keys or the pedal held).
+    void endPlayback();
+    void silencePlayedChannels();
+    bool ownsPlayback() const;
+    static uint16_t channelsOf (const std::vector<RecordEvent>& list, uint8_t handMode);
     ScoreBar& ensureBar (int bar); // any thread, under the capture lock
 
     static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
@@ -151,6 +163,8 @@ private:
     bool currentBarShown = false;
     int lastBeatShown = 255;
     bool recording = false; // this recorder counts in or records
+
+    uint16_t playedChannels = 0; // bit c: the playback or its pre-send sends on channel c
 
     bool presendArmed = false;
     int presendCountdown = 0, presendIndex = 0;
