@@ -149,7 +149,15 @@ TEST_F (RecordPage, BusyRulesAndTheirBoxes)
     page->recordInto().showLoadedBars (std::move (loaded));
     ASSERT_TRUE (page->recordInto().hasPendingWork());
     EXPECT_EQ (recordPageWorkPending.load(), 1) << "the page container sees it too";
-    for (auto& c : whileRecording)
+    // A replay is no recording: its own text.
+    const Case whileReplaying[] = {
+        { "record", "Record/Playback in progress." },
+        { "save", "Record/Playback in progress." },
+        { "load", "Record/Playback in progress." },
+        { "tempo", "Record/Playback in progress." },
+        { "home", "Song in progress, do not close." },
+    };
+    for (auto& c : whileReplaying)
     {
         boxes.clear();
         click (c.button);
@@ -256,4 +264,29 @@ TEST_F (RecordPage, ChoosersCheckAgainWhenTheyReturn)
     EXPECT_EQ (boxes, juce::StringArray ("File error"));
     EXPECT_TRUE (dir.isDirectory());
     dir.deleteRecursively();
+}
+
+TEST_F (RecordPage, StopEndsAReplayAndFreesThePage)
+{
+    recordingfile::Recording loaded;
+    loaded.bars.resize (5);
+    loaded.bars[0].notes.push_back ({});
+    loaded.bars[0].notes[0].key = 39;
+    loaded.bars[0].notes[0].startMs = 0;
+    loaded.bars[0].notes[0].endMs = 500;
+    RecordEvent e;
+    e.status = 0x93;
+    loaded.events = { e };
+    loaded.barIndex = 2;
+    page->recordInto().showLoadedBars (std::move (loaded));
+    ASSERT_EQ (recordPageWorkPending.load(), 1);
+
+    click ("stop");
+    EXPECT_FALSE (page->isBusy());
+    EXPECT_EQ (recordPageWorkPending.load(), 0) << "the page container may change pages";
+    EXPECT_EQ (page->recordInto().savedBarIndex(), 2);
+    EXPECT_EQ (page->recordInto().copyBars().size(), 5u) << "the two bars and their spares";
+    click ("save");
+    EXPECT_TRUE (boxes.isEmpty());
+    EXPECT_TRUE (static_cast<bool> (pendingChoice)) << "SAVE is free again";
 }

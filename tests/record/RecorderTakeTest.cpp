@@ -3,6 +3,8 @@
 #include "state/SharedState.h"
 #include "record/RecorderFixture.h"
 
+#include <thread>
+
 namespace
 {
 class RecorderTake : public ::testing::Test
@@ -163,4 +165,90 @@ TEST_F (RecorderTake, LoadThenSaveWritesTheSameBytesAtEveryTempo)
             ASSERT_TRUE (loadAndReplay (back, saved));
             EXPECT_EQ (back.encodeRecording(), saved);
         }
+}
+
+namespace
+{
+// A score that takes its time over each bar, as a real one does with notes.
+struct SlowScore final : ScoreSink
+{
+    void resetView() override {}
+    void addBar (const std::vector<ScoreBar>&, const BarInfo&, int n, int k) override
+    {
+        if (k == n + 1)
+            ++laidOut;
+    }
+    int scrollToEnd (int) override
+    {
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        return 100;
+    }
+    void scrollToStart() override {}
+    void collectBars() override { ++collected; }
+    void setViewX (int) override {}
+    int laidOut = 0, collected = 0;
+};
+
+std::vector<uint8_t> manyBars (uint32_t count)
+{
+    recordingfile::Recording r;
+    r.bars.resize (count + recordingfile::kSpareBars);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        r.bars[i].number = i;
+        r.bars[i].notes = { noteAt ((int) (i % 88), 0, 500) };
+    }
+    RecordEvent e;
+    e.status = 0x93;
+    r.events = { e };
+    r.barIndex = (int32_t) count;
+    return recordingfile::encode (r.bars, r.events, r.barIndex);
+}
+} // namespace
+
+// STOP ends a replay at once: the recording is whole (PLAY and SAVE have all
+// of it), the score keeps what it has shown, and the page is free.
+TEST_F (RecorderTake, StopEndsAReplayWithTheRecordingWhole)
+{
+    const auto bytes = manyBars (2000);
+    SlowScore slow;
+    RecorderCore rec { clock, slow, clicks };
+    recordingfile::Recording loaded;
+    ASSERT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), loaded));
+    rec.showLoadedBars (std::move (loaded));
+    while (slow.laidOut == 0)
+        rec.tick();
+    EXPECT_TRUE (rec.hasPendingWork());
+    EXPECT_GE (slow.laidOut, RecorderCore::kReplayBarsPerTick);
+    EXPECT_LT (slow.laidOut, 2000) << "a tick keeps to its time budget";
+
+    const int shown = slow.laidOut;
+    rec.stopRecording();
+    EXPECT_FALSE (rec.hasPendingWork());
+    EXPECT_FALSE (rec.isBusy());
+    EXPECT_EQ (rec.timerPeriod(), 0);
+    EXPECT_EQ (slow.laidOut, shown) << "the rest goes into the recording, not the score";
+    EXPECT_EQ (slow.collected, 1) << "the score's cursor takes what it shows";
+    EXPECT_EQ (rec.savedBarIndex(), 2000);
+    EXPECT_EQ (rec.encodeRecording(), bytes);
+}
+
+// A long file is in within seconds of the timer, however slow the machine:
+// at least kReplayBarsPerTick bars each tick.
+TEST_F (RecorderTake, ALongFileReplaysInFewTicks)
+{
+    const uint32_t count = recordingfile::kMaxBarIndex;
+    const auto bytes = manyBars (count);
+    recordingfile::Recording loaded;
+    ASSERT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), loaded));
+    core.showLoadedBars (std::move (loaded));
+    int ticks = 0;
+    while (core.hasPendingWork() && ticks < 1000000)
+    {
+        core.tick();
+        ++ticks;
+    }
+    EXPECT_LE (ticks, 10 + ((int) count + RecorderCore::kReplayBarsPerTick - 1) / RecorderCore::kReplayBarsPerTick);
+    EXPECT_EQ (score.laidOut().size(), (size_t) count);
+    EXPECT_EQ (core.encodeRecording(), bytes);
 }

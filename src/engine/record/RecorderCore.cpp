@@ -51,7 +51,8 @@ void RecorderCore::endAll()
         stopRecording(); // sends the record stop frame
     else if (presendArmed || ownsPlayback())
         stopRecording(); // ends the playback or its pre-send, silencing it
-    replayCountdown = barsToReplay = 0;
+    if (replayCountdown != 0)
+        endReplay();
     updatePeriod();
 }
 
@@ -355,6 +356,9 @@ void RecorderCore::stopRecording()
     if (sender != nullptr)
         sender->sendRaw (PianoSender::kRecordStop, 0, 0);
 
+    if (replayCountdown != 0)
+        endReplay();
+
     if (presendArmed)
     {
         presendArmed = false;
@@ -448,7 +452,6 @@ void RecorderCore::showLoadedBars (recordingfile::Recording&& loaded)
     barsToReplay = juce::jlimit (0, (int) pendingBars.size(), (int) loaded.barIndex);
     ownBarIndex = 0;
     clock.setBarPosition (0, 0);
-    replayPhase = false;
     replayCarriesTies = false;
     replayCountdown = barsToReplay > 0 ? kReplayStartTicks : 0;
     if (barsToReplay == 0)
@@ -510,7 +513,7 @@ void RecorderCore::tick()
         if (--replayCountdown == 0)
         {
             replayCountdown = 1;
-            replayStep();
+            replayBars();
         }
         updatePeriod();
         return;
@@ -561,66 +564,82 @@ void RecorderCore::presendStep()
     score->scrollToStart();
 }
 
-void RecorderCore::replayStep()
+void RecorderCore::replayBars()
+{
+    // Many bars per tick, so that a long file is in within seconds; the time
+    // budget keeps the page answering, the floor keeps the pace on a slow machine.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int n = 0; ownBarIndex < barsToReplay; ++n)
+    {
+        if (n >= kReplayBarsPerTick && juce::Time::getMillisecondCounterHiRes() - start >= kReplayBudgetMs)
+            break;
+        replayBar (true);
+    }
+    if (ownBarIndex >= barsToReplay)
+        finishReplay();
+}
+
+void RecorderCore::endReplay()
+{
+    // The recording is whole at once; the score keeps the bars it has shown.
+    while (ownBarIndex < barsToReplay)
+        replayBar (false);
+    finishReplay();
+}
+
+void RecorderCore::finishReplay()
+{
+    barsToReplay = 0;
+    replayCountdown = 0;
+    score->collectBars();
+    score->setViewX (0);
+}
+
+void RecorderCore::replayBar (bool show)
 {
     const int b = ownBarIndex;
-    if (b >= barsToReplay)
-    {
-        replayCountdown = barsToReplay = 0;
-        return;
-    }
     if (scoreBars.size() < (size_t) b + kSpareBars)
         scoreBars.resize ((size_t) b + kSpareBars);
-
-    if (!replayPhase)
+    if (show)
     {
-        replayPhase = true;
         score->addBar (scoreBars, info, b, b); // the next bar, still empty
+        clock.finishedBarFlag = 1;
+    }
+
+    ScoreBar bar = pendingBars[(size_t) b];
+    bar.width = show ? 100 : bar.width;
+    if (replayCarriesTies && b > 0)
+    {
+        // A song's bars are raw: a note held through bar b continues from bar b-1.
+        std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
+        quantiser::quantizeBar (two, 1, info, true);
+        bar = std::move (two.back());
     }
     else
     {
-        replayPhase = false;
-        clock.finishedBarFlag = 1;
-        ScoreBar bar = pendingBars[(size_t) b];
-        bar.width = 100;
-        if (replayCarriesTies && b > 0)
-        {
-            // A song's bars are raw: a note held through bar b continues from bar b-1.
-            std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
-            quantiser::quantizeBar (two, 1, info, true);
-            bar = std::move (two.back());
-        }
-        else
-        {
-            // Saved bars are quantised already; carrying ties again would invent
-            // notes, and quantising them again changes nothing.
-            std::vector<ScoreBar> one { std::move (bar) };
-            quantiser::quantizeBar (one, 0, info, false);
-            bar = std::move (one.front());
-        }
-        ownBarIndex = b + 1;
-        // The other page's recorder may be counting in, recording or playing:
-        // its clock thread owns the bar position then.
-        if (!RecordClock::isBusyState (clock.state.load()))
-            clock.setBarPosition (ownBarIndex, 0);
-        scoreBars[(size_t) b] = bar;
+        // Saved bars are quantised already; carrying ties again would invent
+        // notes, and quantising them again changes nothing.
+        std::vector<ScoreBar> one { std::move (bar) };
+        quantiser::quantizeBar (one, 0, info, false);
+        bar = std::move (one.front());
+    }
+    ownBarIndex = b + 1;
+    // The other page's recorder may be counting in, recording or playing:
+    // its clock thread owns the bar position then.
+    if (!RecordClock::isBusyState (clock.state.load()))
+        clock.setBarPosition (ownBarIndex, 0);
+    scoreBars[(size_t) b] = bar;
+    if (show)
+    {
         score->addBar (scoreBars, info, b, ownBarIndex);
         bar.width = (uint32_t) std::max (0, score->scrollToEnd (ownBarIndex));
         scoreBars[(size_t) b].width = bar.width;
-        const std::lock_guard<std::mutex> l (captureLock);
-        if (bars.size() < (size_t) b + 1)
-            bars.resize ((size_t) b + 1);
-        bars[(size_t) b] = std::move (bar);
-        bars.emplace_back();
     }
-
-    if (ownBarIndex >= barsToReplay)
-    {
-        barsToReplay = 0;
-        replayCountdown = 0;
-        score->collectBars();
-        score->setViewX (0);
-    }
+    const std::lock_guard<std::mutex> l (captureLock);
+    if (bars.size() < (size_t) b + 1)
+        bars.resize ((size_t) b + 1);
+    bars[(size_t) b] = std::move (bar);
+    bars.emplace_back();
 }
 
 void RecorderCore::showBarInProgress()

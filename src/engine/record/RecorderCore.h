@@ -62,8 +62,12 @@ public:
     void stopRecording();
     void prepareEventPlayback();
     void resetBars();
-    // Replays a decoded file into the score, one bar every two ticks.
+    // Replays a decoded file into the score, from the tenth tick on, at
+    // least kReplayBarsPerTick bars a tick and more while kReplayBudgetMs
+    // allows. STOP completes the recording at once and ends the replay.
     void showLoadedBars (recordingfile::Recording&& loaded);
+    static constexpr int kReplayBarsPerTick = 256;
+    static constexpr double kReplayBudgetMs = 15.0;
     // Ends whatever this recorder runs, as endAll() does, and joins the clock
     // thread; the owner stops its timer. The sender must still be there.
     void stopThreads();
@@ -128,7 +132,10 @@ private:
     void updatePeriod(); // sets timerPeriod() and publishes the pending work
     void publishPending();
     void presendStep();
-    void replayStep();
+    void replayBars();
+    void replayBar (bool show); // the next bar into the recording, and with show into the score
+    void endReplay();
+    void finishReplay();
     // Joins the clock thread and ends this recorder's playback: the clock goes
     // idle and every channel the playback sent on gets all-sound-off and a
     // pedal release (a take may end with keys or the pedal held).
@@ -170,7 +177,6 @@ private:
     int presendCountdown = 0, presendIndex = 0;
 
     int barsToReplay = 0, replayCountdown = 0;
-    bool replayPhase = false;
     bool replayCarriesTies = false; // a song's notes held through a bar continue into it
 
     MidiFileReader songReader;

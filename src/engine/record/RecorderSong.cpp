@@ -48,7 +48,6 @@ void RecorderCore::loadSongBytes (const void* data, uint32_t size)
     recordingBarIndex = 0;
     clock.setBarPosition (0, 0);
     barsToReplay = song.barsToReplay;
-    replayPhase = false;
     replayCarriesTies = true;
     replayCountdown = barsToReplay > 0 ? kSongReplayStartTicks : 0;
     if (barsToReplay == 0)

@@ -20,6 +20,13 @@ void setPictures (juce::ImageButton& b, const juce::Image& off, const juce::Imag
 #define PICTURES(name) picture (EmbeddedResources::record_##name##_off_png, EmbeddedResources::record_##name##_off_pngSize), \
                        picture (EmbeddedResources::record_##name##_on_png, EmbeddedResources::record_##name##_on_pngSize)
 
+// What RECORD, SAVE and LOAD say while busy: the clock's work is a recording
+// or its playback; a replay into the score or a pre-send is neither.
+const juce::String& busyText (const Dataclass& data)
+{
+    return RecordClock::isBusyState (recordClock.state.load()) ? data.textRecordingInProgress : data.textRecordPlaybackInProgress;
+}
+
 juce::Rectangle<int> fraction (int w, int h, double x, double y, double fw, double fh)
 {
     return { juce::roundToInt (x * w), juce::roundToInt (y * h), juce::roundToInt (fw * w), juce::roundToInt (fh * h) };
@@ -231,7 +238,7 @@ void RecordWindow::buttonClicked (juce::Button* b)
             return; // a playback runs
         if (isBusy())
         {
-            showWarning (data.textRecordingInProgress);
+            showWarning (busyText (data));
             return;
         }
         beats.setBeat (1, timeSignatureIndex);
@@ -281,7 +288,7 @@ void RecordWindow::buttonClicked (juce::Button* b)
     else if (b == &saveButton || b == &loadButton)
     {
         if (isBusy())
-            showWarning (data.textRecordingInProgress);
+            showWarning (busyText (data));
         else if (b == &saveButton)
             save();
         else
