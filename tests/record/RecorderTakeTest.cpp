@@ -2,6 +2,7 @@
 // back, and a load followed by a save writes the same bytes.
 #include "state/SharedState.h"
 #include "record/RecorderFixture.h"
+#include "scoreview/Score_cpt.h"
 
 #include <thread>
 
@@ -251,4 +252,47 @@ TEST_F (RecorderTake, ALongFileReplaysInFewTicks)
     EXPECT_LE (ticks, 10 + ((int) count + RecorderCore::kReplayBarsPerTick - 1) / RecorderCore::kReplayBarsPerTick);
     EXPECT_EQ (score.laidOut().size(), (size_t) count);
     EXPECT_EQ (core.encodeRecording(), bytes);
+}
+
+namespace
+{
+struct ResizeCounter final : juce::ComponentListener
+{
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { resizes += wasResized ? 1 : 0; }
+    int resizes = 0;
+};
+} // namespace
+
+// A replay into the real score sizes its content once, not once per bar (each
+// resize tells every bar component already there), and places every bar where
+// the bar-by-bar layout would.
+TEST_F (RecorderTake, AReplaySizesTheScoreOnce)
+{
+    constexpr int bars = 600;
+    Score_cpt view (clock);
+    RecorderCore rec { clock, view, clicks };
+    const auto bytes = manyBars (bars);
+    recordingfile::Recording loaded;
+    ASSERT_TRUE (recordingfile::decode (bytes.data(), bytes.size(), loaded));
+    rec.showLoadedBars (std::move (loaded)); // a fresh content
+    ResizeCounter counter;
+    view.getContent()->addComponentListener (&counter);
+    while (rec.hasPendingWork())
+        rec.tick();
+    view.getContent()->removeComponentListener (&counter);
+
+    EXPECT_EQ (counter.resizes, 1);
+    const auto& content = *view.getContent();
+    const auto& model = content.getModel();
+    ASSERT_EQ (content.barComponentCount(), bars);
+    EXPECT_EQ (content.getWidth(), model.contentWidth);
+    int x = score::ScoreModel::kFirstBarX;
+    for (int i = 0; i < bars; ++i)
+    {
+        ASSERT_EQ (content.barComponent (i)->getX(), x) << "bar " << i;
+        ASSERT_EQ (model.sheets()[(size_t) i]->x, x) << "bar " << i;
+        x += (int) model.copy()[(size_t) i].width;
+    }
+    EXPECT_EQ (model.contentWidth, score::ScoreModel::kViewWidth + x - score::ScoreModel::kFirstBarX - (int) model.copy()[bars - 1].width);
+    EXPECT_EQ (view.getViewport().getViewPositionX(), 0) << "the replay ends at the start of the score";
 }

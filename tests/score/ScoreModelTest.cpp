@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace score;
 using scoretest::meter;
 using scoretest::note;
@@ -382,4 +384,52 @@ TEST (ScoreModel, TakesTheFinishedBarFlagOnlyWhenItLaysOutAFinishedBar)
     ASSERT_EQ (model.addBar (bars, info, 0, 1, clock), ScoreModel::Added::laidOut);
     EXPECT_EQ (clock.finishedBarFlag.load(), 0);
     EXPECT_TRUE (model.sheets().back()->getLayout().laidOut);
+}
+
+// Bars are placed from running sums of the widths before them; in any order
+// of calls the recorder may make, a placed bar sits at 80 plus the copy's
+// widths before it, as a plain sum gives.
+TEST (ScoreModel, BarsArePlacedAfterTheWidthsBeforeThemInAnyOrderOfCalls)
+{
+    const unsigned seed = 20261213;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 rng (seed);
+    auto pick = [&] (int lo, int hi) { return lo + (int) (rng() % (unsigned) (hi - lo + 1)); };
+    for (int round = 0; round < 50; ++round)
+    {
+        ScoreModel model;
+        RecordClock clock;
+        const auto info = meter (4);
+        std::vector<ScoreBar> bars (3);
+        model.addBar (bars, info, 0, 0, clock);
+        auto placedAt = [&] (int upTo) {
+            int64_t x = ScoreModel::kFirstBarX;
+            for (int i = 0; i < upTo && i < (int) model.copy().size(); ++i)
+                x += model.copy()[(size_t) i].width;
+            return (int) x;
+        };
+        for (int step = 0; step < 200; ++step)
+        {
+            const int k = pick (1, (int) bars.size() - 1);
+            switch (pick (0, 2))
+            {
+                case 0: // the recorder's list grows: a new bar is placed after the others
+                    bars.resize (bars.size() + (size_t) pick (1, 3));
+                    bars[(size_t) k].width = (uint32_t) pick (60, 400);
+                    if (model.addBar (bars, info, k, k, clock) == ScoreModel::Added::newBar)
+                        ASSERT_EQ (model.sheets().back()->x, placedAt (k)) << "step " << step;
+                    break;
+                case 1: // a finished bar comes back with the width the recorder holds
+                    bars[(size_t) k - 1].notes = { note (C5, 0, pick (1, 4) * 125) };
+                    bars[(size_t) k - 1].width = (uint32_t) pick (60, 400);
+                    clock.finishedBarFlag = 1;
+                    model.addBar (bars, info, k - 1, k, clock);
+                    break;
+                default: // and is laid out: the newest bar moves to its place
+                    if (model.updateWidth (k) != 0)
+                        ASSERT_EQ (model.sheets().back()->x, placedAt (k - 1)) << "step " << step;
+                    break;
+            }
+        }
+    }
 }

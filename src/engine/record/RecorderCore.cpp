@@ -569,6 +569,7 @@ void RecorderCore::replayBars()
     // Many bars per tick, so that a long file is in within seconds; the time
     // budget keeps the page answering, the floor keeps the pace on a slow machine.
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    score->holdLayout (true);
     for (int n = 0; ownBarIndex < barsToReplay; ++n)
     {
         if (n >= kReplayBarsPerTick && juce::Time::getMillisecondCounterHiRes() - start >= kReplayBudgetMs)
@@ -591,6 +592,7 @@ void RecorderCore::finishReplay()
 {
     barsToReplay = 0;
     replayCountdown = 0;
+    score->holdLayout (false);
     score->collectBars();
     score->setViewX (0);
 }
