@@ -290,3 +290,19 @@ TEST_F (RecordPage, StopEndsAReplayAndFreesThePage)
     EXPECT_TRUE (boxes.isEmpty());
     EXPECT_TRUE (static_cast<bool> (pendingChoice)) << "SAVE is free again";
 }
+
+// The switch is shared with the education page: shown again, the button
+// shows what the other page left.
+TEST_F (RecordPage, TheMetronomeButtonShowsTheSharedSwitchWhenThePageIsShown)
+{
+    page->setVisible (true);
+    ASSERT_TRUE (page->button ("metronome").getToggleState());
+    page->setVisible (false);
+    recordMetronomeOn = 0; // switched off on the education page
+    page->setVisible (true);
+    EXPECT_FALSE (page->button ("metronome").getToggleState());
+    page->setVisible (false);
+    recordMetronomeOn = 1;
+    page->setVisible (true);
+    EXPECT_TRUE (page->button ("metronome").getToggleState());
+}

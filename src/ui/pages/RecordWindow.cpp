@@ -162,6 +162,11 @@ void RecordWindow::resized()
     rebuildTempoSidePanel();
 }
 
+void RecordWindow::visibilityChanged()
+{
+    metronomeButton.setToggleState (recordMetronomeOn.load() != 0, juce::dontSendNotification);
+}
+
 // The side panel takes its width when built, so it is built anew at every
 // layout, keeping whether it was showing.
 void RecordWindow::rebuildTempoSidePanel()
