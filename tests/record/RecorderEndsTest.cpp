@@ -4,6 +4,7 @@
 #include "state/SharedState.h"
 #include "record/RecorderFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -90,12 +91,13 @@ TEST_F (RecorderEnds, APlaybackIsSilencedHoweverItEnds)
         const char* name;
         bool endsOnItsOwn;
         std::function<void (RecorderCore&)> end;
+        int recordStops; // STOP sends the record stop frame whatever runs
     };
     const Case cases[] = {
-        { "its own end (state 5)", true, [] (RecorderCore&) {} },
-        { "STOP", false, [] (RecorderCore& c) { c.stopRecording(); } },
-        { "the window closed", false, [] (RecorderCore& c) { c.stopThreads(); } },
-        { "the piano lost", false, [] (RecorderCore& c) { c.endAll(); } },
+        { "its own end (state 5)", true, [] (RecorderCore&) {}, 0 },
+        { "STOP", false, [] (RecorderCore& c) { c.stopRecording(); }, 1 },
+        { "the window closed", false, [] (RecorderCore& c) { c.stopThreads(); }, 0 },
+        { "the piano lost", false, [] (RecorderCore& c) { c.endAll(); }, 0 },
     };
     for (const auto& c : cases)
     {
@@ -109,7 +111,10 @@ TEST_F (RecorderEnds, APlaybackIsSilencedHoweverItEnds)
         EXPECT_EQ (clock.state.load(), RecordClock::idle);
         EXPECT_FALSE (core.clockThread().isThreadRunning());
         EXPECT_FALSE (page.playOn);
-        EXPECT_EQ (tail (2), kChannel4Silence);
+        const auto got = piano.take();
+        EXPECT_EQ (std::count (got.begin(), got.end(), "FE 00 00"), c.recordStops);
+        ASSERT_GE (got.size(), 2u);
+        EXPECT_EQ (std::vector<std::string> (got.end() - 2, got.end()), kChannel4Silence);
         core.stopThreads();
         EXPECT_TRUE (piano.take().empty()) << "silenced once; nothing follows";
     }
@@ -151,13 +156,26 @@ TEST_F (RecorderEnds, ALessonIsSilencedOnChannelOne)
     ASSERT_TRUE (runUntilIdle());
     EXPECT_EQ (tail (2), kChannel1Silence);
 
-    // STOP on the education page.
+    // STOP on the education page, the window closed, the piano lost.
     clock.msClock = 600000;
     core.appendEvent (0x83, 0x3C, 0x00);
-    playLesson();
-    core.stopIfFinished();
-    EXPECT_EQ (clock.state.load(), RecordClock::idle);
-    EXPECT_EQ (tail (2), kChannel1Silence);
+    const std::pair<const char*, std::function<void (RecorderCore&)>> ends[] = {
+        { "STOP", [] (RecorderCore& c) { c.stopIfFinished(); } },
+        { "the window closed", [] (RecorderCore& c) { c.stopThreads(); } },
+        { "the piano lost", [] (RecorderCore& c) { c.endAll(); } },
+    };
+    for (const auto& [name, end] : ends)
+    {
+        SCOPED_TRACE (name);
+        playLesson();
+        end (core);
+        EXPECT_EQ (clock.state.load(), RecordClock::idle);
+        EXPECT_FALSE (core.clockThread().isThreadRunning());
+        const auto got = piano.take();
+        EXPECT_EQ (std::count (got.begin(), got.end(), "FE 00 00"), 0) << "no recording to stop";
+        ASSERT_GE (got.size(), 2u);
+        EXPECT_EQ (std::vector<std::string> (got.end() - 2, got.end()), kChannel1Silence);
+    }
 }
 
 // A recording ends with the piano's record stop frame, whoever ends it.

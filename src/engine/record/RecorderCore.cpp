@@ -48,9 +48,21 @@ void RecorderCore::stopThreads()
 void RecorderCore::endAll()
 {
     if (recording)
-        stopRecording(); // sends the record stop frame
-    else if (presendArmed || ownsPlayback())
-        stopRecording(); // ends the playback or its pre-send, silencing it
+        stopRecording(); // with the record stop frame
+    if (presendArmed)
+    {
+        presendArmed = false;
+        presendCountdown = presendIndex = 0;
+        silencePlayedChannels();
+        if (page != nullptr)
+            page->setPlayToggle (false);
+    }
+    if (ownsPlayback()) // a record playback or a lesson, running or finished
+    {
+        endPlayback();
+        if (page != nullptr)
+            page->setPlayToggle (false);
+    }
     if (replayCountdown != 0)
         endReplay();
     updatePeriod();
