@@ -1,6 +1,8 @@
 // The score: laying out one bar, painting one bar, and painting the visible
 // part of a long score with many ties.
+#include "record/RecorderCore.h"
 #include "score/BarLayout.h"
+#include "scoreview/Score_cpt.h"
 #include "scoreview/Score_Viewport_cpt.h"
 #include "score/ScoreTestSupport.h"
 
@@ -106,4 +108,47 @@ void BM_PaintVisibleRegion (benchmark::State& state)
     state.counters["ties"] = (double) content.getModel().tiesMeeting (0, content.getWidth()).size();
 }
 BENCHMARK (BM_PaintVisibleRegion)->Arg (100)->Arg (1000)->Arg (8000)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+// A loaded take of n bars replayed into a real score through the recorder's
+// timer, from LOAD to the last bar laid out: the replay's whole cost. Arg 1:
+// 0 empty bars, 1 bars of tied chords (a chord held over every bar line).
+void BM_ReplayIntoScore (benchmark::State& state)
+{
+    const int bars = (int) state.range (0);
+    const bool tied = state.range (1) != 0;
+    const auto info = meter (4, 120);
+    recordingfile::Recording take;
+    take.bars.resize ((size_t) bars + 3);
+    for (int b = 0; b < bars; ++b)
+    {
+        take.bars[(size_t) b].number = (uint32_t) b;
+        if (tied)
+            take.bars[(size_t) b].notes = { note (60, 0, 1500, b > 0 ? 2 : 0), note (64, 0, 1500, b > 0 ? 2 : 0),
+                                            note (60, 1500, 2000, 3), note (64, 1500, 2000, 3) };
+    }
+    take.barIndex = bars;
+    RecordEvent e;
+    e.status = 0x93;
+    take.events = { e };
+
+    for (auto _ : state)
+    {
+        RecordClock clock;
+        Score_cpt view (clock);
+        RecorderCore core (clock, view);
+        auto copy = take;
+        core.showLoadedBars (std::move (copy));
+        while (core.hasPendingWork())
+            core.tick();
+        benchmark::DoNotOptimize (view.getContent()->getWidth());
+    }
+    state.counters["bars"] = bars;
+}
+BENCHMARK (BM_ReplayIntoScore)
+    ->Args ({ 1000, 0 })->Args ({ 8000, 0 })->Args ({ 16000, 0 })
+    ->Args ({ 1000, 1 })->Args ({ 8000, 1 })->Args ({ 16000, 1 })
+    ->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -425,7 +425,8 @@ TEST_F (EducationPage, StopShowsTheScoreAndSilencesThePiano)
     EXPECT_TRUE (page->scoreLabel().isVisible());
     EXPECT_TRUE (page->scoreCover().isVisible());
     EXPECT_EQ (page->scoreLabel().getText(), "33");
-    EXPECT_EQ (sent(), (std::vector<std::string> { "B0 78 00", "B1 78 00", "B2 78 00", "B3 78 00", "B4 78 00", "B5 78 00" }));
+    // The lesson's own channel first, with its pedal released; then the page's all-sound-off.
+    EXPECT_EQ (sent(), (std::vector<std::string> { "B0 78 00", "B0 40 00", "B0 78 00", "B1 78 00", "B2 78 00", "B3 78 00", "B4 78 00", "B5 78 00" }));
     EXPECT_FALSE (page->recorder().clockThread().isThreadRunning());
 
     click (page->scoreCover());

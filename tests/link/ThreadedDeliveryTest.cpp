@@ -175,3 +175,23 @@ TEST_F (ThreadedDelivery, AFloodOfCatalogueFramesLeavesTheMessageThreadFree)
     EXPECT_EQ (cat.styleNames.size(), 16383u);
     EXPECT_EQ (cat.styleNames[16382], "Style  16383");
 }
+
+// The fixture's sent() reads and empties the piano's log in one step: what
+// another thread sends meanwhile is never lost between the two.
+TEST_F (ThreadedDelivery, TheFixtureLosesNothingSentWhileItReadsThePianosLog)
+{
+    constexpr int sends = 20000;
+    std::atomic<bool> done { false };
+    std::thread sender ([&]
+    {
+        for (int i = 0; i < sends; ++i)
+            link->sendRaw (0x93, (uint8_t) (i & 0x7F), 90);
+        done = true;
+    });
+    size_t seen = 0;
+    while (! done)
+        seen += sent().size();
+    sender.join();
+    seen += sent().size();
+    EXPECT_EQ (seen, (size_t) sends);
+}

@@ -31,6 +31,28 @@ TEST (Quantiser, TimesToTheQuarterBeatGrid)
         EXPECT_EQ (quantize (c.t, c.isEnd, 500, 4), c.expected) << "t " << c.t << (c.isEnd ? " end" : " start");
 }
 
+// A saved bar is quantised again when it is loaded: every time the grid
+// gives must be a fixed point of it, at every tempo the program can set.
+TEST (Quantiser, TheGridIsItsOwnFixedPointAtEveryTempo)
+{
+    for (int bpm = 20; bpm <= 280; ++bpm)
+        for (int beats : { 2, 3, 4, 6 })
+        {
+            const int32_t m = 60000 / bpm;
+            const int64_t barLength = (int64_t) m * beats;
+            for (int64_t t = 0; t <= barLength + m; t += 7)
+                for (bool isEnd : { false, true })
+                {
+                    const auto once = quantize (t, isEnd, m, beats);
+                    ASSERT_EQ (quantize (once, isEnd, m, beats), once) << bpm << " BPM, " << beats << " beats, t " << t << (isEnd ? " end" : " start");
+                    if (! isEnd)
+                        ASSERT_LT (once, barLength) << "a start stays inside its bar";
+                }
+        }
+    // 96 BPM: 625 ms beats; a start at the bar line goes to the last grid point.
+    EXPECT_EQ (quantize (2500, false, 625, 4), 1875 + 468);
+}
+
 namespace
 {
 ScoreNote note (int key, int32_t start, int32_t end, uint8_t tie = 0)
@@ -130,9 +152,10 @@ TEST (Quantiser, SavedBarsStayAsTheyAreWithoutCarry)
 TEST (Quantiser, OtherMetersAndTempos)
 {
     // 3/4 at 137 BPM: 437 ms beats, a 1311 ms bar, 109 ms quarter steps.
-    EXPECT_EQ (quantize (1300, false, 437, 3), 1311 - 109);
+    // A start at the bar's end goes to its last grid point, 874 + 3 * 109.
+    EXPECT_EQ (quantize (1300, false, 437, 3), 874 + 327);
     EXPECT_EQ (quantize (1300, true, 437, 3), 1311);
     EXPECT_EQ (quantize (500, false, 437, 3), 437 + 109);
     // 280 BPM, the fastest: 214 ms beats.
-    EXPECT_EQ (quantize (214 * 2 + 100, false, 214, 2), 214 * 2 - 53);
+    EXPECT_EQ (quantize (214 * 2 + 100, false, 214, 2), 214 + 3 * 53);
 }

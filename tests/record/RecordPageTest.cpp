@@ -145,7 +145,15 @@ TEST_F (RecordPage, BusyRulesAndTheirBoxes)
     page->recordInto().showLoadedBars (std::move (loaded));
     ASSERT_TRUE (page->recordInto().hasPendingWork());
     EXPECT_TRUE (page->isBusy()) << "what the page container asks";
-    for (auto& c : whileRecording)
+    // A replay is no recording: its own text.
+    const Case whileReplaying[] = {
+        { "record", "Record/Playback in progress." },
+        { "save", "Record/Playback in progress." },
+        { "load", "Record/Playback in progress." },
+        { "tempo", "Record/Playback in progress." },
+        { "home", "Song in progress, do not close." },
+    };
+    for (auto& c : whileReplaying)
     {
         boxes.clear();
         click (c.button);
@@ -252,4 +260,44 @@ TEST_F (RecordPage, ChoosersCheckAgainWhenTheyReturn)
     EXPECT_EQ (boxes, juce::StringArray ("File error"));
     EXPECT_TRUE (dir.isDirectory());
     dir.deleteRecursively();
+}
+
+TEST_F (RecordPage, StopEndsAReplayAndFreesThePage)
+{
+    recordingfile::Recording loaded;
+    loaded.bars.resize (5);
+    loaded.bars[0].notes.push_back ({});
+    loaded.bars[0].notes[0].key = 39;
+    loaded.bars[0].notes[0].startMs = 0;
+    loaded.bars[0].notes[0].endMs = 500;
+    RecordEvent e;
+    e.status = 0x93;
+    loaded.events = { e };
+    loaded.barIndex = 2;
+    page->recordInto().showLoadedBars (std::move (loaded));
+    ASSERT_TRUE (page->isBusy());
+
+    click ("stop");
+    EXPECT_FALSE (page->isBusy()) << "the page container may change pages";
+    EXPECT_EQ (page->recordInto().savedBarIndex(), 2);
+    EXPECT_EQ (page->recordInto().copyBars().size(), 5u) << "the two bars and their spares";
+    click ("save");
+    EXPECT_TRUE (boxes.isEmpty());
+    EXPECT_TRUE (static_cast<bool> (pendingChoice)) << "SAVE is free again";
+}
+
+// The switch is shared with the education page: shown again, the button
+// shows what the other page left.
+TEST_F (RecordPage, TheMetronomeButtonShowsTheSharedSwitchWhenThePageIsShown)
+{
+    page->setVisible (true);
+    ASSERT_TRUE (page->button ("metronome").getToggleState());
+    page->setVisible (false);
+    recordMetronomeOn = 0; // switched off on the education page
+    page->setVisible (true);
+    EXPECT_FALSE (page->button ("metronome").getToggleState());
+    page->setVisible (false);
+    recordMetronomeOn = 1;
+    page->setVisible (true);
+    EXPECT_TRUE (page->button ("metronome").getToggleState());
 }

@@ -93,7 +93,8 @@ TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
     for (auto& g : got)
         if (g.rfind ("9", 0) == 0 || g.rfind ("8", 0) == 0 || g.rfind ("B3 40", 0) == 0)
             notes.push_back (g);
-    EXPECT_EQ (notes, (std::vector<std::string> { "93 3C 5A", "94 40 50", "B3 40 7F", "83 3C 00", "93 43 5A", "84 40 00", "83 43 00" }));
+    // The end releases the pedal the take held.
+    EXPECT_EQ (notes, (std::vector<std::string> { "93 3C 5A", "94 40 50", "B3 40 7F", "83 3C 00", "93 43 5A", "84 40 00", "83 43 00", "B3 40 00" }));
     const auto firstNote = std::find (got.begin(), got.end(), "93 3C 5A");
     EXPECT_GT (std::count (got.begin(), firstNote, "B3 07 64"), 1) << "opening settings before the first note";
 }

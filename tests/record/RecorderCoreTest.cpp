@@ -5,46 +5,9 @@
 #include "scoreview/Record_Into_Score.h"
 #include "support/Hex.h"
 
-#include <chrono>
-#include <condition_variable>
 
 namespace
 {
-// What the recorder and its clock thread send, in order, from any thread.
-struct FakeSender final : PianoSender
-{
-    void sendRaw (uint8_t status, uint8_t data1, uint8_t data2) override { add (toHex ({ status, data1, data2 })); }
-    void allSoundOff() override { add ("all sound off"); }
-
-    std::vector<std::string> take()
-    {
-        const std::lock_guard<std::mutex> l (lock);
-        auto out = std::move (sent);
-        sent.clear();
-        return out;
-    }
-    // Waits (bounded) until count sends have arrived since the last take.
-    bool waitForSends (size_t count)
-    {
-        std::unique_lock<std::mutex> l (lock);
-        return arrived.wait_for (l, std::chrono::seconds (20), [&] { return sent.size() >= count; });
-    }
-
-private:
-    void add (std::string s)
-    {
-        {
-            const std::lock_guard<std::mutex> l (lock);
-            sent.push_back (std::move (s));
-        }
-        arrived.notify_all();
-    }
-
-    std::mutex lock;
-    std::condition_variable arrived;
-    std::vector<std::string> sent;
-};
-
 class RecorderCoreAlone : public ::testing::Test
 {
 protected:

@@ -22,9 +22,10 @@ TEST_F (RecorderStress, EveryNoteOnceInItsBarAndEventsInTimeOrder)
 
     std::vector<PianoPerformer::Cue> cues;
     std::vector<int> keys;
+    // Cue times count from the clock's own start of the recording.
     for (int i = 0; i * 23 < 2400; ++i)
     {
-        const double t = 600 + i * 23;
+        const double t = 100 + i * 23;
         const int key = 21 + (i * 7) % 88;
         keys.push_back (key);
         PianoPerformer::note (cues, t, t + 15, key, 60 + i % 60, i % 2);
@@ -32,16 +33,23 @@ TEST_F (RecorderStress, EveryNoteOnceInItsBarAndEventsInTimeOrder)
             PianoPerformer::controller (cues, t + 5, 64, (i / 13) % 2 == 0 ? 127 : 0);
     }
     int reports = 0;
-    for (double t = 650; t < 3000; t += 250, ++reports)
+    for (double t = 150; t < 2500; t += 250, ++reports)
         cues.push_back ({ t, hex ("F0 MFR 32 03 00 " + juce::String::toHexString (reports + 1).paddedLeft ('0', 2).toStdString() + " F7") });
 
     page.recordInitialSettings();
     recorder.startRecording();
+    // The player starts when the clock has counted in, however late the
+    // clock thread itself started; the recorder's timer runs meanwhile.
+    auto pumpUntil = [] (auto condition) {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        return condition();
+    };
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
     PianoPerformer performer (piano);
     performer.play (cues);
-    const auto end = juce::Time::getMillisecondCounter() + 3200;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (pumpUntil ([&] { return performer.isDone(); }));
     performer.finish();
     link->deliverPendingMessages();
     recorder.stopRecording();

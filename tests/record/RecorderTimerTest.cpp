@@ -105,8 +105,9 @@ TEST_F (RecorderTest, PlaybackPreSendsTheOpeningThenPlaysTheNotes)
     EXPECT_EQ (page.ended, 1);
     EXPECT_FALSE (recorder->clockThread().isThreadRunning());
     EXPECT_EQ (recorder->timerPeriod(), 0);
-    // The clock thread plays the whole list again from time 0.
-    EXPECT_EQ (sent(), (std::vector<std::string> { "B3 07 64", "B3 0A 40", "93 3C 5A", "83 3C 00" }));
+    // The clock thread plays the whole list again from time 0; the end
+    // silences the channel it played.
+    EXPECT_EQ (sent(), (std::vector<std::string> { "B3 07 64", "B3 0A 40", "93 3C 5A", "83 3C 00", "B3 78 00", "B3 40 00" }));
 }
 
 TEST_F (RecorderTest, PlayWithoutNotesStartsNothing)

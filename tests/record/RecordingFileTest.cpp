@@ -72,10 +72,13 @@ TEST (RecordingFile, LayoutOfAThreeBarRecording)
 TEST (RecordingFile, RoundTripsByteForByte)
 {
     auto r = threeBars();
-    r.bars[1].notes = { note (0, ScoreNote::kOpen, 125, 2, -1), note (87, -5, std::numeric_limits<int32_t>::max(), 200, 7) };
-    r.bars[1].number = 0xFFFFFFFFu;
+    // Every field at the edge of what a file may hold.
+    r.bars[1].notes = { note (0, ScoreNote::kOpen, 125, 2, -1), note (87, 0, ScoreNote::kOpen, 200, 7) };
+    r.bars[1].number = kMaxBars;
     r.bars[2].barWord = 0;
-    r.events.back().timeMs = std::numeric_limits<int32_t>::min();
+    r.events.back().timeMs = kMaxEventTimeMs;
+    r.events.back().status = 0xCF;
+    r.events.front().status = 0xB0;
     r.barIndex = 6; // N + 3 is still allowed
 
     const auto bytes = encode (r.bars, r.events, r.barIndex);
@@ -120,6 +123,14 @@ TEST (RecordingFile, RejectsAndChangesNothing)
         { "bar index -1", [&] { auto b = bytes; putU32 (b, barIndexAt, 0xFFFFFFFFu); return b; } },
         { "bar index N + 4", [&] { auto b = bytes; putU32 (b, barIndexAt, 7); return b; } },
         { "empty", [] { return std::vector<uint8_t>(); } },
+        // Hostile values inside well-formed records.
+        { "bar number 2^31 - 1", [&] { auto b = bytes; putU32 (b, 87, 0x7FFFFFFFu); return b; } },
+        { "bar number past the bar limit", [&] { auto b = bytes; putU32 (b, 87, kMaxBars + 1); return b; } },
+        { "note start -5", [&] { auto b = bytes; putU32 (b, 21 + 4, (uint32_t) -5); return b; } },
+        { "note end past 65535", [&] { auto b = bytes; putU32 (b, 21 + 8, 65536); return b; } },
+        { "event time INT_MIN", [&] { auto b = bytes; putU32 (b, 150 + 7, 0x80000000u); return b; } },
+        { "event time past a day", [&] { auto b = bytes; putU32 (b, barIndexAt - 7, (uint32_t) kMaxEventTimeMs + 1); return b; } },
+        { "events out of time order", [&] { auto b = bytes; putU32 (b, 150 + 7 * 3, 1); return b; } },
     };
     for (const auto& c : cases)
     {
@@ -135,6 +146,29 @@ TEST (RecordingFile, RejectsAndChangesNothing)
     lenient[7] = 0x00;
     lenient.resize (lenient.size() - 3);
     EXPECT_TRUE (decodes (lenient));
+}
+
+// A file plays its events to the piano: only what the recorder captures may
+// be there. 0xFF and 0xFE would become the piano's record frames.
+TEST (RecordingFile, OnlyRecordedChannelMessagesLoad)
+{
+    struct Case
+    {
+        uint8_t status;
+        bool loads;
+    };
+    const Case cases[] = {
+        { 0x80, true },  { 0x93, true },  { 0xB5, true },  { 0xBF, true },  { 0xC3, true },
+        { 0xA3, false }, { 0xD3, false }, { 0xE3, false }, { 0xF0, false }, { 0xF7, false },
+        { 0xFE, false }, { 0xFF, false }, { 0x00, false }, { 0x7F, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (toHex ({ c.status }));
+        auto r = threeBars();
+        r.events[5].status = c.status;
+        EXPECT_EQ (decodes (encode (r.bars, r.events, r.barIndex)), c.loads);
+    }
 }
 
 TEST (RecordingFile, EveryTruncationIsRejected)
@@ -154,10 +188,12 @@ TEST (RecordingFile, LimitsOnCounts)
     EXPECT_FALSE (decodes (encode (bars, {}, 0))) << "more bars than a recording can have";
 
     // Too many events, even with every byte of them there.
-    std::vector<RecordEvent> events (kMaxEvents);
+    RecordEvent noteOff;
+    noteOff.status = 0x80;
+    std::vector<RecordEvent> events (kMaxEvents, noteOff);
     auto many = encode ({}, events, 0);
     EXPECT_TRUE (decodes (many));
-    events.emplace_back();
+    events.push_back (noteOff);
     many = encode ({}, events, 0);
     ASSERT_LE (many.size(), kMaxFileBytes);
     EXPECT_FALSE (decodes (many)) << "more events than a recording can have";
@@ -193,6 +229,22 @@ TEST (RecordingFile, SaveReplacesOnlyWhenComplete)
 
     EXPECT_FALSE (readFile (dir.getChildFile ("absent.recordcorvask"), back));
     dir.deleteRecursively();
+}
+
+TEST (RecordingFile, SaveNamesGetTheExtension)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const std::pair<const char*, const char*> cases[] = {
+        { "take1", "take1.recordcorvask" },
+        { "take1.recordcorvask", "take1.recordcorvask" },
+        { "TAKE1.RECORDCORVASK", "TAKE1.RECORDCORVASK" },
+        { "take.v2", "take.v2.recordcorvask" },
+        { "take1.", "take1..recordcorvask" },
+    };
+    for (const auto& [chosen, written] : cases)
+        EXPECT_EQ (withExtension (dir.getChildFile (chosen)), dir.getChildFile (written)) << chosen;
+    EXPECT_EQ (withExtension (juce::File()), juce::File()) << "no choice stays no choice";
+    EXPECT_EQ (withExtension (dir), dir) << "a folder is no name to complete";
 }
 
 // Seeded damage to a good file: every result either decodes into records that

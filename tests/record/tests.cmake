@@ -6,11 +6,14 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderCoreTest.cpp
-    ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecorderTakeTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecorderEndsTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecorderStressTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/RecordPageTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecordArtworkTest.cpp)
 target_sources(bramwelton_window_tests PRIVATE
-    ${BRAMWELTON_DIR}/tests/record/RecordPageWindowTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/RecordPageWindowTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/RecordEndsWindowTest.cpp)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace score;
 using scoretest::meter;
 using scoretest::note;
@@ -59,6 +61,27 @@ TEST (ScoreModel, BarsSitSideBySideAndTheContentGrows)
     // The next bar in progress is placed after every laid-out bar.
     take.model.addBar (take.bars, take.info, 3, 3, take.clock);
     EXPECT_EQ (take.barX (3), 80 + 205 + 286 + 367);
+}
+
+// A bar's stored number is shown 1-based; near the top of its 32 bits it
+// stays at the largest int instead of wrapping to a negative number.
+TEST (ScoreModel, BarNumbersShowWithoutWrapping)
+{
+    const std::pair<uint32_t, int> cases[] = {
+        { 0u, 1 }, { 41u, 42 }, { 0x7FFFFFFEu, 0x7FFFFFFF }, { 0x7FFFFFFFu, 0x7FFFFFFF }, { 0xFFFFFFFFu, 0x7FFFFFFF },
+    };
+    for (const auto& [stored, shown] : cases)
+    {
+        SCOPED_TRACE (stored);
+        ScoreModel model;
+        RecordClock clock;
+        std::vector<ScoreBar> bars (3);
+        model.addBar (bars, meter (4), 0, 0, clock);
+        bars[0].notes = { note (C5, 0, 500) };
+        bars[0].number = stored;
+        ASSERT_EQ (model.addBar (bars, meter (4), 0, 1, clock), ScoreModel::Added::laidOut);
+        EXPECT_EQ (model.sheets()[0]->barNumber, shown);
+    }
 }
 
 TEST (ScoreModel, AWideNewestBarStaysInsideTheContent)
@@ -417,5 +440,53 @@ TEST (ScoreModel, ANoteCutIntoSeveralValuesIsTiedFromOneToTheNext)
                          : 0;
         ASSERT_GE (heads, 1);
         EXPECT_EQ ((int) take.model.tiesMeeting (0, take.model.contentWidth).size(), heads - 1);
+    }
+}
+
+// Bars are placed from running sums of the widths before them; in any order
+// of calls the recorder may make, a placed bar sits at 80 plus the copy's
+// widths before it, as a plain sum gives.
+TEST (ScoreModel, BarsArePlacedAfterTheWidthsBeforeThemInAnyOrderOfCalls)
+{
+    const unsigned seed = 20261213;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 rng (seed);
+    auto pick = [&] (int lo, int hi) { return lo + (int) (rng() % (unsigned) (hi - lo + 1)); };
+    for (int round = 0; round < 50; ++round)
+    {
+        ScoreModel model;
+        RecordClock clock;
+        const auto info = meter (4);
+        std::vector<ScoreBar> bars (3);
+        model.addBar (bars, info, 0, 0, clock);
+        auto placedAt = [&] (int upTo) {
+            int64_t x = ScoreModel::kFirstBarX;
+            for (int i = 0; i < upTo && i < (int) model.copy().size(); ++i)
+                x += model.copy()[(size_t) i].width;
+            return (int) x;
+        };
+        for (int step = 0; step < 200; ++step)
+        {
+            const int k = pick (1, (int) bars.size() - 1);
+            switch (pick (0, 2))
+            {
+                case 0: // the recorder's list grows: a new bar is placed after the others
+                    bars.resize (bars.size() + (size_t) pick (1, 3));
+                    bars[(size_t) k].width = (uint32_t) pick (60, 400);
+                    if (model.addBar (bars, info, k, k, clock) == ScoreModel::Added::newBar)
+                        ASSERT_EQ (model.sheets().back()->x, placedAt (k)) << "step " << step;
+                    break;
+                case 1: // a finished bar comes back with the width the recorder holds
+                    bars[(size_t) k - 1].notes = { note (C5, 0, pick (1, 4) * 125) };
+                    bars[(size_t) k - 1].width = (uint32_t) pick (60, 400);
+                    clock.finishedBarFlag = 1;
+                    model.addBar (bars, info, k - 1, k, clock);
+                    break;
+                default: // and is laid out: the newest bar moves to its place
+                    if (model.updateWidth (k) != 0)
+                        ASSERT_EQ (model.sheets().back()->x, placedAt (k - 1)) << "step " << step;
+                    break;
+            }
+        }
     }
 }

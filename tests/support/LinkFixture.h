@@ -110,9 +110,8 @@ protected:
     std::vector<std::string> sent()
     {
         std::vector<std::string> out;
-        for (auto& m : piano.received())
+        for (auto& m : piano.takeReceived())
             out.push_back (toHex (m));
-        piano.clearReceived();
         return out;
     }
 

@@ -12,6 +12,7 @@ void PianoPerformer::play (std::vector<Cue> cues)
         const std::lock_guard<std::mutex> l (lock);
         stopping = false;
     }
+    done = false;
     start = Clock::now();
     thread = std::thread ([this] { run(); });
 }
@@ -40,11 +41,15 @@ void PianoPerformer::run()
         {
             std::unique_lock<std::mutex> l (lock);
             if (wake.wait_until (l, due, [this] { return stopping; }))
+            {
+                done = true;
                 return;
+            }
         }
         performed[i] = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
         piano.send (script[i].message);
     }
+    done = true;
 }
 
 void PianoPerformer::note (std::vector<Cue>& cues, double onMs, double offMs, int key, int velocity, int channel)

@@ -2,6 +2,7 @@
 
 #include "support/SimulatedPiano.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -31,6 +32,8 @@ public:
     void finish();
     // Interrupts the performance at once.
     void stop();
+    // Every cue has left (or the performance was stopped). Any thread.
+    bool isDone() const { return done.load(); }
 
     Clock::time_point startedAt() const { return start; }
     // When each cue left, in ms after the start (after finish()).
@@ -51,6 +54,7 @@ private:
     std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
+    std::atomic<bool> done { true };
 };
 
 // Writes down what the program sends to the piano, with when it arrived.

@@ -79,6 +79,14 @@ void SimulatedPiano::clearReceived()
     log.clear();
 }
 
+std::vector<Bytes> SimulatedPiano::takeReceived()
+{
+    const std::lock_guard<std::recursive_mutex> l (lock);
+    auto out = std::move (log);
+    log.clear();
+    return out;
+}
+
 void SimulatedPiano::attach (juce::MidiInputCallback* cb)
 {
     const std::lock_guard<std::recursive_mutex> l (lock);

@@ -24,6 +24,8 @@ public:
     std::vector<Bytes> received() const;
     int countReceived (const Bytes& exact) const;
     void clearReceived();
+    // What was received, emptied in the same step: nothing sent in between is lost.
+    std::vector<Bytes> takeReceived();
     // Told of every message the program sends, on the sender's thread, as it
     // arrives. Set it before the program sends.
     std::function<void (const Bytes&)> receiveListener;

@@ -36,9 +36,11 @@ int32_t quantize (int64_t t, bool isEnd, int32_t msPerBeat, int32_t beatsPerBar)
         result = q * m + 3 * quarter;
 
     // The clock shows the bar length for one tick at the bar line; a start
-    // there still belongs to this bar and must be drawn inside it.
+    // there still belongs to this bar and must be drawn inside it, on the
+    // bar's last grid point, so that quantising it again leaves it there
+    // (barLength - quarter is off the grid when a beat is not a multiple of 4 ms).
     if (! isEnd && result >= barLength)
-        result = barLength - quarter;
+        result = barLength - m + 3 * quarter;
     return clampToInt32 (result);
 }
 

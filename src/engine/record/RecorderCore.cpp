@@ -3,6 +3,7 @@
 #include "record/Quantiser.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -39,8 +40,77 @@ RecorderCore::~RecorderCore()
 
 void RecorderCore::stopThreads()
 {
+    endAll();
     period = 0;
     timeThread.stop();
+}
+
+void RecorderCore::endAll()
+{
+    if (recording)
+        stopRecording(); // with the record stop frame
+    if (presendArmed)
+    {
+        presendArmed = false;
+        presendCountdown = presendIndex = 0;
+        silencePlayedChannels();
+        if (page != nullptr)
+            page->setPlayToggle (false);
+    }
+    if (ownsPlayback()) // a record playback or a lesson, running or finished
+    {
+        endPlayback();
+        if (page != nullptr)
+            page->setPlayToggle (false);
+    }
+    if (replayCountdown != 0)
+        endReplay();
+    updatePeriod();
+}
+
+bool RecorderCore::ownsPlayback() const
+{
+    const auto state = clock.state.load();
+    return clock.playbackOwner.load() == id
+        && (state == RecordClock::playback || state == RecordClock::lessonPlayback || state == RecordClock::playbackFinished);
+}
+
+void RecorderCore::endPlayback()
+{
+    // Joined first: no event can follow the silence.
+    timeThread.stop();
+    if (clock.playbackOwner.load() == id)
+    {
+        clock.state = RecordClock::idle;
+        clock.playbackOwner = 0;
+    }
+    timeThread.fields.barMsCounter = 1;
+    timeThread.fields.countInPending = 1;
+    silencePlayedChannels();
+}
+
+void RecorderCore::silencePlayedChannels()
+{
+    const auto channels = std::exchange (playedChannels, 0);
+    if (sender == nullptr)
+        return;
+    for (uint8_t c = 0; c < 16; ++c)
+        if ((channels & (1u << c)) != 0)
+        {
+            sender->sendRaw ((uint8_t) (0xB0 | c), 0x78, 0); // all sound off
+            sender->sendRaw ((uint8_t) (0xB0 | c), 0x40, 0); // sustain pedal up
+        }
+}
+
+uint16_t RecorderCore::channelsOf (const std::vector<RecordEvent>& list, uint8_t handMode)
+{
+    if (handMode != 0)
+        return list.empty() ? 0 : 1; // a lesson sends every hand on channel 1
+    uint16_t channels = 0;
+    for (const auto& e : list)
+        if (e.status >= 0x80 && e.status < 0xF0)
+            channels |= (uint16_t) (1u << (e.status & 0x0F));
+    return channels;
 }
 
 void RecorderCore::setSender (PianoSender* s)
@@ -225,7 +295,13 @@ std::vector<uint8_t> RecorderCore::encodeRecording() const
 
 bool RecorderCore::saveTo (const juce::File& file) const
 {
-    return recordingfile::writeFileSafely (file, encodeRecording());
+    std::vector<uint8_t> bytes;
+    {
+        const std::lock_guard<std::mutex> l (captureLock);
+        if (! recordingfile::encodeLoadable (bars, events, ownBarIndex, bytes))
+            return false; // the previous file stays
+    }
+    return recordingfile::writeFileSafely (file, bytes);
 }
 
 bool RecorderCore::loadFrom (const juce::File& file)
@@ -246,7 +322,9 @@ void RecorderCore::startRecording()
 {
     if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork())
         return;
-    timeThread.stop(); // a finished playback may still have it running
+    if (ownsPlayback())
+        endPlayback(); // finished, but the timer has not taken the end yet
+    timeThread.stop();
 
     if (sender != nullptr)
         sender->sendRaw (PianoSender::kRecordStart, 0, 0);
@@ -290,10 +368,14 @@ void RecorderCore::stopRecording()
     if (sender != nullptr)
         sender->sendRaw (PianoSender::kRecordStop, 0, 0);
 
+    if (replayCountdown != 0)
+        endReplay();
+
     if (presendArmed)
     {
         presendArmed = false;
         presendCountdown = presendIndex = 0;
+        silencePlayedChannels(); // the opening settings sent so far may hold the pedal
         if (page != nullptr)
             page->setPlayToggle (false);
     }
@@ -321,9 +403,7 @@ void RecorderCore::stopRecording()
     }
     else if (ownPlayback && (state == RecordClock::playback || state == RecordClock::playbackFinished))
     {
-        timeThread.stop();
-        clock.state = RecordClock::idle;
-        clock.playbackOwner = 0;
+        endPlayback();
         if (page != nullptr)
             page->setPlayToggle (false);
     }
@@ -334,9 +414,12 @@ void RecorderCore::prepareEventPlayback()
 {
     if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork() || !hasNoteOn())
         return;
+    if (ownsPlayback())
+        endPlayback();
     timeThread.stop();
     timeThread.fields.events = copyEvents();
     timeThread.fields.handMode = 0;
+    playedChannels = channelsOf (timeThread.fields.events, 0);
     timeThread.fields.barInfo = info;
     presendArmed = true;
     presendCountdown = 1;
@@ -381,7 +464,6 @@ void RecorderCore::showLoadedBars (recordingfile::Recording&& loaded)
     barsToReplay = juce::jlimit (0, (int) pendingBars.size(), (int) loaded.barIndex);
     ownBarIndex = 0;
     clock.setBarPosition (0, 0);
-    replayPhase = false;
     replayCarriesTies = false;
     replayCountdown = barsToReplay > 0 ? kReplayStartTicks : 0;
     if (barsToReplay == 0)
@@ -415,9 +497,7 @@ void RecorderCore::tick()
         return;
     if (state == RecordClock::playbackFinished && ownPlayback)
     {
-        timeThread.stop();
-        clock.playbackOwner = 0;
-        clock.state = RecordClock::idle;
+        endPlayback();
         if (page != nullptr)
         {
             page->setPlayToggle (false);
@@ -438,7 +518,7 @@ void RecorderCore::tick()
         if (--replayCountdown == 0)
         {
             replayCountdown = 1;
-            replayStep();
+            replayBars();
         }
         updatePeriod();
         return;
@@ -489,66 +569,84 @@ void RecorderCore::presendStep()
     score->scrollToStart();
 }
 
-void RecorderCore::replayStep()
+void RecorderCore::replayBars()
+{
+    // Many bars per tick, so that a long file is in within seconds; the time
+    // budget keeps the page answering, the floor keeps the pace on a slow machine.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    score->holdLayout (true);
+    for (int n = 0; ownBarIndex < barsToReplay; ++n)
+    {
+        if (n >= kReplayBarsPerTick && juce::Time::getMillisecondCounterHiRes() - start >= kReplayBudgetMs)
+            break;
+        replayBar (true);
+    }
+    if (ownBarIndex >= barsToReplay)
+        finishReplay();
+}
+
+void RecorderCore::endReplay()
+{
+    // The recording is whole at once; the score keeps the bars it has shown.
+    while (ownBarIndex < barsToReplay)
+        replayBar (false);
+    finishReplay();
+}
+
+void RecorderCore::finishReplay()
+{
+    barsToReplay = 0;
+    replayCountdown = 0;
+    score->holdLayout (false);
+    score->collectBars();
+    score->setViewX (0);
+}
+
+void RecorderCore::replayBar (bool show)
 {
     const int b = ownBarIndex;
-    if (b >= barsToReplay)
-    {
-        replayCountdown = barsToReplay = 0;
-        return;
-    }
     if (scoreBars.size() < (size_t) b + kSpareBars)
         scoreBars.resize ((size_t) b + kSpareBars);
-
-    if (!replayPhase)
+    if (show)
     {
-        replayPhase = true;
         score->addBar (scoreBars, info, b, b); // the next bar, still empty
+        clock.finishedBarFlag = 1;
+    }
+
+    ScoreBar bar = pendingBars[(size_t) b];
+    bar.width = show ? 100 : bar.width;
+    if (replayCarriesTies && b > 0)
+    {
+        // A song's bars are raw: a note held through bar b continues from bar b-1.
+        std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
+        quantiser::quantizeBar (two, 1, info, true);
+        bar = std::move (two.back());
     }
     else
     {
-        replayPhase = false;
-        clock.finishedBarFlag = 1;
-        ScoreBar bar = pendingBars[(size_t) b];
-        bar.width = 100;
-        if (replayCarriesTies && b > 0)
-        {
-            // A song's bars are raw: a note held through bar b continues from bar b-1.
-            std::vector<ScoreBar> two { scoreBars[(size_t) b - 1], std::move (bar) };
-            quantiser::quantizeBar (two, 1, info, true);
-            bar = std::move (two.back());
-        }
-        else
-        {
-            // Saved bars are quantised already; carrying ties again would invent
-            // notes, and quantising them again changes nothing.
-            std::vector<ScoreBar> one { std::move (bar) };
-            quantiser::quantizeBar (one, 0, info, false);
-            bar = std::move (one.front());
-        }
-        ownBarIndex = b + 1;
-        // The other page's recorder may be counting in, recording or playing:
-        // its clock thread owns the bar position then.
-        if (!RecordClock::isBusyState (clock.state.load()))
-            clock.setBarPosition (ownBarIndex, 0);
-        scoreBars[(size_t) b] = bar;
+        // Saved bars are quantised already; carrying ties again would invent
+        // notes, and quantising them again changes nothing.
+        std::vector<ScoreBar> one { std::move (bar) };
+        quantiser::quantizeBar (one, 0, info, false);
+        bar = std::move (one.front());
+    }
+    ownBarIndex = b + 1;
+    // The other page's recorder may be counting in, recording or playing:
+    // its clock thread owns the bar position then.
+    if (!RecordClock::isBusyState (clock.state.load()))
+        clock.setBarPosition (ownBarIndex, 0);
+    scoreBars[(size_t) b] = bar;
+    if (show)
+    {
         score->addBar (scoreBars, info, b, ownBarIndex);
         bar.width = (uint32_t) std::max (0, score->scrollToEnd (ownBarIndex));
         scoreBars[(size_t) b].width = bar.width;
-        const std::lock_guard<std::mutex> l (captureLock);
-        if (bars.size() < (size_t) b + 1)
-            bars.resize ((size_t) b + 1);
-        bars[(size_t) b] = std::move (bar);
-        bars.emplace_back();
     }
-
-    if (ownBarIndex >= barsToReplay)
-    {
-        barsToReplay = 0;
-        replayCountdown = 0;
-        score->collectBars();
-        score->setViewX (0);
-    }
+    const std::lock_guard<std::mutex> l (captureLock);
+    if (bars.size() < (size_t) b + 1)
+        bars.resize ((size_t) b + 1);
+    bars[(size_t) b] = std::move (bar);
+    bars.emplace_back();
 }
 
 void RecorderCore::showBarInProgress()

@@ -36,7 +36,7 @@ public:
     ~RecorderCore();
 
     static constexpr int kInitialSlots = 60;
-    static constexpr int kSpareBars = 3;
+    static constexpr int kSpareBars = (int) recordingfile::kSpareBars;
     static constexpr int kDebounceKeys = 110;
     static constexpr int kLowestKey = 21, kHighestKey = 108;
     static constexpr std::array<uint8_t, 5> kMeterTable { 4, 2, 3, 6, 8 };
@@ -60,10 +60,19 @@ public:
     void stopRecording();
     void prepareEventPlayback();
     void resetBars();
-    // Replays a decoded file into the score, one bar every two ticks.
+    // Replays a decoded file into the score, from the tenth tick on, at
+    // least kReplayBarsPerTick bars a tick and more while kReplayBudgetMs
+    // allows. STOP completes the recording at once and ends the replay.
     void showLoadedBars (recordingfile::Recording&& loaded);
-    // Joins the clock thread; the owner stops its timer.
+    static constexpr int kReplayBarsPerTick = 256;
+    static constexpr double kReplayBudgetMs = 15.0;
+    // Ends whatever this recorder runs, as endAll() does, and joins the clock
+    // thread; the owner stops its timer. The sender must still be there.
     void stopThreads();
+    // Ends a recording (with the record stop frame), a playback or its
+    // pre-send (silencing what it played) and a replay; nothing of this
+    // recorder keeps sounding or running. The window closing and a lost piano.
+    void endAll();
     // Work the clock state does not show: a pre-send or a replay.
     bool hasPendingWork() const { return presendArmed || replayCountdown != 0; }
     bool isBusy() const { return RecordClock::isBusyState (clock.state.load()) || hasPendingWork(); }
@@ -120,7 +129,17 @@ private:
     void showBarInProgress();
     void updatePeriod(); // sets timerPeriod() and publishes the pending work
     void presendStep();
-    void replayStep();
+    void replayBars();
+    void replayBar (bool show); // the next bar into the recording, and with show into the score
+    void endReplay();
+    void finishReplay();
+    // Joins the clock thread and ends this recorder's playback: the clock goes
+    // idle and every channel the playback sent on gets all-sound-off and a
+    // pedal release (a take may end with keys or the pedal held).
+    void endPlayback();
+    void silencePlayedChannels();
+    bool ownsPlayback() const;
+    static uint16_t channelsOf (const std::vector<RecordEvent>& list, uint8_t handMode);
     ScoreBar& ensureBar (int bar); // any thread, under the capture lock
 
     static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
@@ -148,11 +167,12 @@ private:
     int lastBeatShown = 255;
     bool recording = false; // this recorder counts in or records
 
+    uint16_t playedChannels = 0; // bit c: the playback or its pre-send sends on channel c
+
     bool presendArmed = false;
     int presendCountdown = 0, presendIndex = 0;
 
     int barsToReplay = 0, replayCountdown = 0;
-    bool replayPhase = false;
     bool replayCarriesTies = false; // a song's notes held through a bar continue into it
 
     MidiFileReader songReader;

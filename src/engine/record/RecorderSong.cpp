@@ -21,6 +21,8 @@ void RecorderCore::loadSongBytes (const void* data, uint32_t size)
 {
     // A finished playback may still have the clock thread running: its
     // fields are written below.
+    if (ownsPlayback())
+        endPlayback();
     timeThread.stop();
 
     auto song = songimport::importSong (songReader, data, size, info);
@@ -46,7 +48,6 @@ void RecorderCore::loadSongBytes (const void* data, uint32_t size)
     recordingBarIndex = 0;
     clock.setBarPosition (0, 0);
     barsToReplay = song.barsToReplay;
-    replayPhase = false;
     replayCarriesTies = true;
     replayCountdown = barsToReplay > 0 ? kSongReplayStartTicks : 0;
     if (barsToReplay == 0)
@@ -77,10 +78,13 @@ void RecorderCore::startPlayback()
     if (state == RecordClock::playback || state == RecordClock::lessonPlayback)
         return;
 
-    timeThread.stop(); // after state 5 it still runs until the timer takes the end
+    if (ownsPlayback())
+        endPlayback(); // after state 5 it still runs until the timer takes the end
+    timeThread.stop();
     timeThread.fields.events = copyEvents();
     timeThread.fields.barInfo = info;
     timeThread.fields.handMode = 1;
+    playedChannels = channelsOf (timeThread.fields.events, 1);
     clock.msClock = 0;
     clock.playbackOwner = id;
     clock.state = RecordClock::lessonPlayback; // after the thread's fields
@@ -94,11 +98,7 @@ void RecorderCore::stopIfFinished()
     if (clock.state.load() != RecordClock::lessonPlayback || clock.playbackOwner.load() != id)
         return;
     // Joined before the state is written, so the end of the song cannot slip in between.
-    timeThread.stop();
-    clock.state = RecordClock::idle;
-    clock.playbackOwner = 0;
-    timeThread.fields.barMsCounter = 1;
-    timeThread.fields.countInPending = 1;
+    endPlayback();
     updatePeriod();
 }
 

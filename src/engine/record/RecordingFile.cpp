@@ -125,7 +125,9 @@ bool readNote (Reader& r, ScoreNote& n)
     for (auto& f : kNoteFields)
         if (! (f.kind == NoteField::i32 ? r.i32 (n.*f.wide) : r.u8 (n.*f.narrow)))
             return false;
-    return true;
+    // Inside a bar, or open; the longest bar (20 BPM, 8 beats) is 24 s.
+    auto inBar = [] (int32_t t) { return t >= 0 && t <= ScoreNote::kOpen; };
+    return inBar (n.startMs) && inBar (n.endMs);
 }
 } // namespace
 
@@ -187,7 +189,7 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
         for (auto& n : bar.notes)
             if (! readNote (r, n))
                 return false;
-        if (! r.u32 (bar.number) || ! r.u32 (bar.width) || ! r.u32 (bar.barWord))
+        if (! r.u32 (bar.number) || ! r.u32 (bar.width) || ! r.u32 (bar.barWord) || bar.number > kMaxBars)
             return false;
         in.bars.push_back (std::move (bar));
     }
@@ -196,17 +198,41 @@ bool decode (const uint8_t* data, size_t size, Recording& out)
     if (! r.tag (kEventsTag) || ! r.u32 (eventCount) || eventCount > kMaxEvents || ! r.fits (eventCount, kEventRecordBytes))
         return false;
     in.events.resize (eventCount);
+    int32_t previousTime = 0;
     for (auto& e : in.events)
+    {
         if (! r.i32 (e.timeMs) || ! r.u8 (e.data1) || ! r.u8 (e.status) || ! r.u8 (e.data2))
             return false;
+        if (! isRecordedStatus (e.status) || e.timeMs < previousTime || e.timeMs > kMaxEventTimeMs)
+            return false;
+        previousTime = e.timeMs;
+    }
 
     // The bar index counts the bars to replay: at most the bars and their spares.
-    if (! r.i32 (in.barIndex) || in.barIndex < 0 || (int64_t) in.barIndex > (int64_t) barCount + 3)
+    if (! r.i32 (in.barIndex) || in.barIndex < 0 || in.barIndex > kMaxBarIndex || (int64_t) in.barIndex > (int64_t) barCount + kSpareBars)
         return false;
     // The trailing magic is not needed.
 
     out = std::move (in);
     return true;
+}
+
+bool encodeLoadable (const std::vector<ScoreBar>& bars, const std::vector<RecordEvent>& events, int32_t barIndex, std::vector<uint8_t>& out)
+{
+    auto bytes = encode (bars, events, barIndex);
+    Recording check;
+    if (! decode (bytes.data(), bytes.size(), check))
+        return false;
+    out = std::move (bytes);
+    return true;
+}
+
+juce::File withExtension (const juce::File& chosen)
+{
+    // A folder stays what it is: the save then fails and says so.
+    if (chosen == juce::File() || chosen.isDirectory() || chosen.hasFileExtension (kExtension))
+        return chosen;
+    return chosen.getSiblingFile (chosen.getFileName() + kExtension);
 }
 
 bool writeFileSafely (const juce::File& target, const std::vector<uint8_t>& bytes)

@@ -2,6 +2,8 @@
 
 #include "state/ScoreRecords.h"
 
+#include <juce_core/juce_core.h>
+
 #include <vector>
 
 // What the recorder calls on its score view. Message thread only.
@@ -20,4 +22,8 @@ public:
     virtual void scrollToStart() = 0;
     virtual void collectBars() = 0;
     virtual void setViewX (int x) = 0;
+    // While held, bars are laid out and placed but the content is neither
+    // resized nor scrolled; releasing sizes it once. A replay holds it, so a
+    // long file does not move every bar already there once per bar.
+    virtual void holdLayout (bool held) { juce::ignoreUnused (held); }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace score
 {
@@ -106,12 +107,14 @@ bool Cursor::needsTicks (const std::vector<CursorCheckpoint>& c, int state) cons
 }
 
 //==============================================================================
-int ScoreModel::xOfBar (int index) const
+int ScoreModel::xOfBar (int index)
 {
-    int64_t x = kFirstBarX;
-    for (int i = 0; i < index && i < (int) barsCopy.size(); ++i)
-        x += barsCopy[(size_t) i].width;
-    return (int) std::min<int64_t> (x, 1 << 30);
+    const auto upTo = (size_t) std::clamp (index, 0, (int) barsCopy.size());
+    if (widthSums.size() < barsCopy.size() + 1)
+        widthSums.resize (barsCopy.size() + 1);
+    for (; summedBars < upTo; ++summedBars)
+        widthSums[summedBars + 1] = widthSums[summedBars] + barsCopy[summedBars].width;
+    return (int) std::min<int64_t> (kFirstBarX + widthSums[upTo], 1 << 30);
 }
 
 ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, const BarInfo& newInfo, int n, int k, RecordClock& clock)
@@ -126,7 +129,9 @@ ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, cons
         barsCopy = newBars;
         if (! barsCopy.empty())
             barsCopy[0].width = kFirstBarX;
+        widthChanged (0);
         chains.clear();
+        liveChains.clear();
         segments.clear();
         widestSegment = 0;
         return Added::firstBar;
@@ -148,12 +153,16 @@ ScoreModel::Added ScoreModel::addBar (const std::vector<ScoreBar>& newBars, cons
         return Added::nothing;
 
     if (b < (int) barsCopy.size())
+    {
         barsCopy[(size_t) b] = newBars[(size_t) b];
+        widthChanged ((size_t) b);
+    }
     auto& sheet = *bars.back();
     sheet.handLayout = newBars[(size_t) b].handLayout;
     if (sheet.setBar (newBars[(size_t) b], info, n, SheetInputs::from (clock)))
         clock.finishedBarFlag = 0;
-    sheet.setBarNumber ((int) newBars[(size_t) b].number + 1);
+    // Shown 1-based; a number near 2^32 must not wrap.
+    sheet.setBarNumber ((int) std::min<int64_t> ((int64_t) newBars[(size_t) b].number + 1, std::numeric_limits<int32_t>::max()));
     if (b < (int) barsCopy.size())
         barsCopy[(size_t) b].notes = sheet.getLayout().notes;
     extendTieChains (b, k, sheet, newBars[(size_t) b].notes);
@@ -183,16 +192,26 @@ void ScoreModel::extendTieChains (int b, int k, const BarSheet& sheet, const std
         return r != nullptr && notes[i].startMs == 0 && (r->tie == 2 || r->tie == 3);
     };
 
+    // A chain whose last entry lies before bar k - 1 can neither meet nor be
+    // near an entry of bar k: it is done, and no later bar looks at it.
+    liveChains.erase (std::remove_if (liveChains.begin(), liveChains.end(),
+                                      [&] (size_t c) { return chains[c].entries.empty() || chains[c].entries.back().bar < k - 1; }),
+                      liveChains.end());
+
     if (k >= 2)
         for (size_t i = 0; i < notes.size(); ++i)
             if (notes[i].tie != 0 && continued (i))
-                for (auto& chain : chains)
-                    for (auto& e : chain.entries)
-                        if (e.bar == b && e.endMs == barLength && e.y == notes[i].y && e.carriedOn)
+                for (auto c : liveChains)
+                {
+                    auto& chain = chains[c];
+                    // Entries run in bar order: those of bar b are at the end.
+                    for (auto e = chain.entries.rbegin(); e != chain.entries.rend() && e->bar >= b; ++e)
+                        if (e->bar == b && e->endMs == barLength && e->y == notes[i].y && e->carriedOn)
                         {
-                            e.endMs = 0;
+                            e->endMs = 0;
                             chain.closed = 0;
                         }
+                }
 
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -206,18 +225,21 @@ void ScoreModel::extendTieChains (int b, int k, const BarSheet& sheet, const std
         linkTie (e, n.tie, continued (i));
     }
 
-    for (auto& chain : chains)
-        if (chain.tieKind == 1)
-            chain.closed = 1;
+    // Older chains were closed at the end of the bar that last touched them.
+    for (auto c : liveChains)
+        if (chains[c].tieKind == 1)
+            chains[c].closed = 1;
 }
 
 void ScoreModel::linkTie (const TieEntry& e, uint8_t tie, bool continuedFromPreviousBar)
 {
+    // A new chain is stored last; it takes its place in the scan order.
     auto open = [&] (size_t at) {
         TieChain chain;
         chain.entries.push_back (e);
         chain.tieKind = tie;
-        chains.insert (chains.begin() + (std::ptrdiff_t) at, std::move (chain));
+        chains.push_back (std::move (chain));
+        liveChains.insert (liveChains.begin() + (std::ptrdiff_t) at, chains.size() - 1);
     };
     auto sameNote = [&] (const TieEntry& last) {
         if (last.bar == e.bar)
@@ -225,9 +247,9 @@ void ScoreModel::linkTie (const TieEntry& e, uint8_t tie, bool continuedFromPrev
         return last.bar == e.bar - 1 && last.carriedOn && continuedFromPreviousBar;
     };
 
-    for (size_t i = 0; i < chains.size(); ++i)
+    for (size_t i = 0; i < liveChains.size(); ++i)
     {
-        auto& chain = chains[i];
+        auto& chain = chains[liveChains[i]];
         if (chain.closed || chain.entries.empty() || chain.entries.back().y != e.y)
             continue;
         const auto& last = chain.entries.back();
@@ -248,7 +270,7 @@ void ScoreModel::linkTie (const TieEntry& e, uint8_t tie, bool continuedFromPrev
             return;
         }
     }
-    open (chains.size());
+    open (liveChains.size());
 }
 
 void ScoreModel::addSegment (const TieEntry& from, const TieEntry& to)
@@ -279,6 +301,7 @@ int ScoreModel::updateWidth (int k)
         return 0;
     auto& newest = *bars.back();
     barsCopy[(size_t) b].width = (uint32_t) newest.width();
+    widthChanged ((size_t) b);
     const int x = xOfBar (b);
     newest.x = x;
     const int before = x - kFirstBarX;

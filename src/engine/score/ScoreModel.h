@@ -4,6 +4,7 @@
 #include "state/ScoreRecords.h"
 #include "score/BarLayout.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,7 +136,9 @@ public:
     Cursor cursor;
 
 private:
-    int xOfBar (int index) const; // 80 + the copy's widths before it
+    int xOfBar (int index); // 80 + the copy's widths before it
+    // The copy's width of bar `bar` (or the bar itself) changed: the sums after it are stale.
+    void widthChanged (size_t bar) { summedBars = std::min (summedBars, bar); }
     void extendTieChains (int b, int k, const BarSheet& sheet, const std::vector<ScoreNote>& recorded);
     void linkTie (const TieEntry& entry, uint8_t tie, bool continuedFromPreviousBar);
     void addSegment (const TieEntry& from, const TieEntry& to);
@@ -144,6 +147,13 @@ private:
     std::vector<std::unique_ptr<BarSheet>> bars;
     std::vector<ScoreBar> barsCopy;
     std::vector<TieChain> chains;
+    // The chains a tie of bar k can still join or close, in scan order: those
+    // whose last entry is in bar k - 1 or later. Older ones never change again.
+    std::vector<size_t> liveChains;
+    // widthSums[i]: the copy's widths of bars 0..i-1, valid for i <= summedBars;
+    // only the newest bars change, so each bar is summed about once.
+    std::vector<int64_t> widthSums { 0 };
+    size_t summedBars = 0;
     std::vector<CursorCheckpoint> cursorCheckpoints;
     std::vector<TieSegment> segments; // sorted by x
     int widestSegment = 0;

@@ -48,7 +48,13 @@ public:
     bool isBusy() const override;
     void showDisconnected() override;
     void onPianoIdentified() override;
-    void disableAfterLoss() override { setEnabled (false); }
+    // Nothing records or plays on for a piano that is gone.
+    void disableAfterLoss() override
+    {
+        setEnabled (false);
+        recordWindow.stopThreads();
+        educationWindow.stopThreads();
+    }
     MidiInOut& midiLink() override { return *midiInOut; }
     void showConnectionPanel (bool show) override;
 

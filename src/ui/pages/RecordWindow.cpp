@@ -20,6 +20,13 @@ void setPictures (juce::ImageButton& b, const juce::Image& off, const juce::Imag
 #define PICTURES(name) picture (EmbeddedResources::record_##name##_off_png, EmbeddedResources::record_##name##_off_pngSize), \
                        picture (EmbeddedResources::record_##name##_on_png, EmbeddedResources::record_##name##_on_pngSize)
 
+// What RECORD, SAVE and LOAD say while busy: the clock's work is a recording
+// or its playback; a replay into the score or a pre-send is neither.
+const juce::String& busyText (const Dataclass& data)
+{
+    return RecordClock::isBusyState (recordClock.state.load()) ? data.textRecordingInProgress : data.textRecordPlaybackInProgress;
+}
+
 juce::Rectangle<int> fraction (int w, int h, double x, double y, double fw, double fh)
 {
     return { juce::roundToInt (x * w), juce::roundToInt (y * h), juce::roundToInt (fw * w), juce::roundToInt (fh * h) };
@@ -70,7 +77,7 @@ RecordWindow::RecordWindow()
     chooseFile = [this] (bool forSaving, std::function<void (const juce::File&)> chosen)
     {
         chooser = std::make_unique<juce::FileChooser> (forSaving ? data.textSelectFileToSave : data.textSelectFileToOpen,
-                                                       juce::File::getCurrentWorkingDirectory(), "*.recordcorvask", true);
+                                                       juce::File::getCurrentWorkingDirectory(), recordingfile::kFilePattern, true);
         const int flags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                     : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                           | juce::FileBrowserComponent::canSelectMultipleItems;
@@ -150,6 +157,11 @@ void RecordWindow::resized()
     rebuildTempoSidePanel();
 }
 
+void RecordWindow::visibilityChanged()
+{
+    metronomeButton.setToggleState (recordMetronomeOn.load() != 0, juce::dontSendNotification);
+}
+
 // The side panel takes its width when built, so it is built anew at every
 // layout, keeping whether it was showing.
 void RecordWindow::rebuildTempoSidePanel()
@@ -226,7 +238,7 @@ void RecordWindow::buttonClicked (juce::Button* b)
             return; // a playback runs
         if (isBusy())
         {
-            showWarning (data.textRecordingInProgress);
+            showWarning (busyText (data));
             return;
         }
         beats.setBeat (1, timeSignatureIndex);
@@ -276,7 +288,7 @@ void RecordWindow::buttonClicked (juce::Button* b)
     else if (b == &saveButton || b == &loadButton)
     {
         if (isBusy())
-            showWarning (data.textRecordingInProgress);
+            showWarning (busyText (data));
         else if (b == &saveButton)
             save();
         else
@@ -298,7 +310,7 @@ void RecordWindow::save()
                     // The page may have started something while the chooser was open.
                     if (self == nullptr || file == juce::File() || self->isBusy())
                         return;
-                    if (! self->recorder.saveTo (file))
+                    if (! self->recorder.saveTo (recordingfile::withExtension (file)))
                         self->showWarning (self->data.textFileError);
                 });
 }

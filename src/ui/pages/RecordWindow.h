@@ -65,6 +65,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override; // the education page may have switched the metronome
 
     // RecorderPage
     void setRecordToggle (bool on) override { recordButton.setToggleState (on, juce::dontSendNotification); }

@@ -33,6 +33,9 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
 Score_Viewport_cpt::~Score_Viewport_cpt()
 {
     stopTimer();
+    // Detached first, newest last: a bar deleted while still a child would
+    // search the whole child list for itself, and a long score has thousands.
+    removeAllChildren();
     barComponents.clear(); // before the model's sheets they show
 }
 
@@ -66,16 +69,22 @@ void Score_Viewport_cpt::addBar (const std::vector<ScoreBar>& bars, const BarInf
     repaint(); // ties may have joined
 }
 
-int Score_Viewport_cpt::updateWidth (int k)
+int Score_Viewport_cpt::updateWidth (int k, bool sizeContent)
 {
     const int width = model.updateWidth (k);
     if (width == 0 || barComponents.isEmpty())
         return width;
     const auto& newest = *model.sheets().back();
     barComponents.getLast()->setBounds (newest.x, 0, width, score::kBarHeight);
+    if (sizeContent)
+        sizeToModel();
+    return width;
+}
+
+void Score_Viewport_cpt::sizeToModel()
+{
     setSize (model.contentWidth, model.contentHeight);
     resized();
-    return width;
 }
 
 void Score_Viewport_cpt::collectBars()

@@ -17,7 +17,10 @@ public:
 
     // k is the recorder's bar index at the call.
     void addBar (const std::vector<ScoreBar>& bars, const BarInfo& info, int n, int k);
-    int updateWidth (int k);
+    // Places the newest bar; with sizeContent false the content keeps its size
+    // until sizeToModel().
+    int updateWidth (int k, bool sizeContent = true);
+    void sizeToModel();
     void collectBars();
     // Playback may have begun: the cursor ticks again.
     void wakeCursor();

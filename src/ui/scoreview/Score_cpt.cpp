@@ -17,6 +17,7 @@ Score_cpt::~Score_cpt()
 void Score_cpt::buildViewport()
 {
     content = nullptr;
+    layoutHeld = false;
     viewport = std::make_unique<juce::Viewport> ("new viewport");
     viewport->setBounds (0, 0, score::ScoreModel::kViewWidth, 400);
     viewport->setScrollBarsShown (false, true, false, true);
@@ -42,12 +43,23 @@ int Score_cpt::scrollToEnd (int k)
 {
     if (content == nullptr)
         return 0;
+    if (layoutHeld)
+        return content->updateWidth (k, false);
     const int w = content->getWidth();
     // The viewport would stop at its last full view anyway; from there the
     // view steps back to the start of the bar it would cut.
     const int x = std::min (w <= score::ScoreModel::kViewWidth ? w : w - 500, w - viewport->getViewWidth());
     viewport->setViewPosition (content->getModel().viewXAtBarStart (x), 0);
     return content->updateWidth (k);
+}
+
+void Score_cpt::holdLayout (bool held)
+{
+    if (layoutHeld == held)
+        return;
+    layoutHeld = held;
+    if (! held && content != nullptr)
+        content->sizeToModel();
 }
 
 void Score_cpt::scrollToStart()

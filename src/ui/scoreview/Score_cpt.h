@@ -22,6 +22,7 @@ public:
     void scrollToStart() override;
     void collectBars() override;
     void setViewX (int x) override;
+    void holdLayout (bool held) override;
 
     Score_Viewport_cpt* getContent() const { return content; }
     juce::Viewport& getViewport() const { return *viewport; }
@@ -35,6 +36,7 @@ private:
     RecordClock& clock;
     std::unique_ptr<juce::Viewport> viewport;
     Score_Viewport_cpt* content = nullptr; // owned by the viewport
+    bool layoutHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_cpt)
 };
