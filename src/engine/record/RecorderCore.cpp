@@ -221,6 +221,11 @@ void RecorderCore::recordNoteOff (int key)
 void RecorderCore::appendEvent (uint8_t status, uint8_t data1, uint8_t data2)
 {
     const std::lock_guard<std::mutex> l (captureLock);
+    pushEvent (status, data1, data2);
+}
+
+void RecorderCore::pushEvent (uint8_t status, uint8_t data1, uint8_t data2)
+{
     if (events.size() >= recordingfile::kMaxEvents)
         return; // beyond what a recording file may hold
     RecordEvent e;
@@ -234,15 +239,8 @@ void RecorderCore::appendEvent (uint8_t status, uint8_t data1, uint8_t data2)
 void RecorderCore::captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2)
 {
     const std::lock_guard<std::mutex> l (captureLock);
-    if (clock.state.load() == RecordClock::recording && events.size() < recordingfile::kMaxEvents)
-    {
-        RecordEvent e;
-        e.timeMs = clock.msClock.load();
-        e.data1 = data1;
-        e.status = status;
-        e.data2 = data2;
-        events.push_back (e);
-    }
+    if (clock.state.load() == RecordClock::recording)
+        pushEvent (status, data1, data2);
     // A note kept for the next recording's opening would sound there at time
     // 0 with no end; controllers carry over, notes do not.
     if (slot >= kInitialSlots || (slot == 0 && isNoteMessage (status)))
