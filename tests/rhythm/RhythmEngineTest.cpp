@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -217,6 +218,71 @@ TEST (RhythmPass, PatternWithoutLengthRepeatsOnceABar)
     ASSERT_EQ (kicks.size(), 4u);
     for (size_t i = 0; i < kicks.size(); ++i)
         EXPECT_NEAR (kicks[i].dueTicks, 480.0 * (double) i, kTol) << i;
+}
+
+// Stopped between the pattern's last event (1800) and its loop point (1920),
+// the next start plays the pattern's first hit on its first pass, whatever
+// brought the stop: Stop, a style change or an ending that ran out there.
+TEST (RhythmPass, AStartAfterThePatternsLastEventPlaysItsFirstHitAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (RhythmEngine&, PassDriver&)> stop;
+    };
+    const StyleSet again = basicStyle();
+    const Case cases[] = {
+        { "stop", [] (RhythmEngine& e, PassDriver&) { e.rewind(); } },
+        { "style change", [&] (RhythmEngine& e, PassDriver&) { e.rewind(); e.loadStyle (again.table, 120); } },
+        { "ending run out", [] (RhythmEngine& e, PassDriver& d)
+          {
+              e.startEnding(); // every crash lies before 1850: it ends at once
+              int passes = 0;
+              while (d.pass())
+                  ASSERT_LT (++passes, 10);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        for (int stopTick : { 1801, 1850, 1919 })
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (stopTick));
+            Loaded l (120);
+            l.driver.runUntilTick (stopTick);
+            ASSERT_EQ (heardOf (l.driver, kKick).size(), 4u);
+            c.stop (l.engine, l.driver);
+            l.engine.resetForRhythmStart();
+
+            const double startTick = l.driver.gridTicks();
+            const size_t before = l.driver.heard.size();
+            l.driver.pass();
+            ASSERT_GT (l.driver.heard.size(), before) << "the first pass after the start is silent";
+            EXPECT_EQ (l.driver.heard[before].note, kKick);
+            EXPECT_NEAR (l.driver.heard[before].dueTicks, startTick, kTol);
+
+            // And the loop goes on from there, a bar at a time.
+            l.driver.runUntilTick (startTick + 1920 + 1);
+            const auto kicks = heardOf (l.driver, kKick);
+            ASSERT_EQ (kicks.size(), 9u);
+            EXPECT_NEAR (kicks.back().dueTicks, startTick + 1920.0, kTol);
+        }
+    }
+
+    // A pattern without length, stopped after its hit, starts with it too
+    // and still repeats once a bar, time moving on between its repeats.
+    Loaded z (120, StyleSet (styleFile ({ { 0, kKick, 100 } }), styleFile ({ { 0, kTom, 90 } }),
+                             styleFile ({ { 0, kSnare, 80 } }), styleFile ({ { 0, kCrash, 70 } })));
+    z.driver.runUntilTick (300);
+    z.engine.rewind();
+    z.engine.resetForRhythmStart();
+    const double startTick = z.driver.gridTicks();
+    for (int i = 0; i < 2 * 480 + 10; ++i)
+        ASSERT_TRUE (z.driver.pass());
+    const auto kicks = heardOf (z.driver, kKick);
+    ASSERT_EQ (kicks.size(), 4u);
+    EXPECT_NEAR (kicks[1].dueTicks, startTick, kTol);
+    EXPECT_NEAR (kicks[2].dueTicks, startTick + 480.0, kTol);
+    EXPECT_NEAR (kicks[3].dueTicks, startTick + 960.0, kTol);
 }
 
 TEST (RhythmPass, EndingPlaysFromItsPlaceInTheBarAndEndsTheRhythm)

@@ -100,6 +100,9 @@ void RhythmEngine::resetForRhythmStart() noexcept
     beatCounter = 0;
     mainIndex = 0;
     mainTick = 0;
+    // A pattern stopped between its last event and its loop point starts
+    // again from its first event, not after a silent bar.
+    mainConsumed = false;
 }
 
 void RhythmEngine::resetForMetronomeStart() noexcept
@@ -111,6 +114,7 @@ void RhythmEngine::rewind() noexcept
 {
     mainTick = 0;
     mainIndex = 0;
+    mainConsumed = false;
 }
 
 uint8_t RhythmEngine::pendingPattern() const noexcept
@@ -253,6 +257,7 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
         {
             mainTick = 0;
             mainIndex = 0;
+            mainConsumed = false;
             endingActive = 0;
             return PassResult::ended;
         }
