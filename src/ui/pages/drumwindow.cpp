@@ -380,7 +380,12 @@ void drumwindow::timerCallback()
     if (engine.takeVariationChanged())
         lightCurrentPattern();
     if (engine.takeFillFinished())
+    {
         fillBtn.setToggleState (false, juce::dontSendNotification);
+        // A fill on the bar's last beat switches the pattern while it plays,
+        // when nothing can be lit: light it now.
+        lightCurrentPattern();
+    }
     if (rhythmEnded.exchange (0) != 0)
     {
         playing = 0;
