@@ -262,4 +262,32 @@ TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
     EXPECT_EQ (owner.hides, 1);
     EXPECT_EQ (owner.stops, 1);
 }
+
+TEST (TempoPanelRhythmMode, AStopSilencesTheClicksNotYetSounded)
+{
+    SharedStateGuard guard;
+    FakeDrumSink sink;
+    RhythmOwner owner;
+    tempowindow panel;
+    panel.setName ("tempowindowname1");
+    panel.setSink (&sink);
+    panel.rhythmOwner = &owner;
+    panel.hideForRhythmPage();
+    panel.setTempo (200);
+
+    panel.startMetronome();
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink.soundingNotes().empty(); }));
+    const int cancelsBefore = sink.cancels;
+
+    // The thread has just raised the next click, due a look-ahead from now.
+    MetronomeClickFlags.normalClick.raise (rhythm::nowMicros() + 40000);
+    panel.stopMetronome();
+    EXPECT_FALSE (MetronomeClickFlags.accentClick.isRaised());
+    EXPECT_FALSE (MetronomeClickFlags.normalClick.isRaised());
+    EXPECT_GT (sink.cancels, cancelsBefore) << "clicks already with the sampler still sound";
+
+    const size_t sounded = sink.soundingNotes().size();
+    panel.timerCallback();
+    EXPECT_EQ (sink.soundingNotes().size(), sounded);
+}
 } // namespace

@@ -207,6 +207,11 @@ void tempowindow::startMetronome()
 void tempowindow::stopMetronome()
 {
     metronomeThread->stopMetronome();
+    // A click raised or handed to the sampler before the stop is due up to a
+    // look-ahead later: it must not sound after it.
+    MetronomeClickFlags.accentClick.clear();
+    MetronomeClickFlags.normalClick.clear();
+    clickSink->cancelScheduled();
     playing = 0;
     play.setToggleState (false, juce::dontSendNotification);
 }
