@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -162,14 +165,15 @@ TEST (TempoPanelRecordMode, ParameterSixtyFourLocksTheMeter)
     EXPECT_EQ (pianoParameters.timeSignature, 4);
 }
 
-TEST (TempoPanelRecordMode, TempoGoesToTheRecordPageNotToTheOwnMetronome)
+TEST (TempoPanelRecordMode, TempoGoesToTheRecordPageAndTheOwnMetronomeOnly)
 {
     RecordPanel r;
-    const int before = r.panel.metronome().engine.getTempo();
+    const int rhythmPageTempo = pianoParameters.tempo;
     r.panel.tempoSlider().setValue (97, juce::sendNotificationSync);
     ASSERT_EQ (r.page.calls.size(), 1u);
     EXPECT_EQ (r.page.calls[0], (FakeRecordPage::Call { "tempowindowname2", 1, 97 }));
-    EXPECT_EQ (r.panel.metronome().engine.getTempo(), before);
+    EXPECT_EQ (r.panel.metronome().engine.getTempo(), 97);
+    EXPECT_EQ (pianoParameters.tempo, rhythmPageTempo);
     EXPECT_EQ (r.panel.tempoValueLabel().getText(), "97\nbpm");
     EXPECT_EQ (r.panel.getTempo(), 97);
 
@@ -208,6 +212,54 @@ TEST (TempoPanelRecordMode, RecordClicksPlayAtTheClickVolumeEvenBeforeTheSliderM
     r.panel.closeButton().triggerClick();
     ASSERT_TRUE (apptest::deliverPendingMessages());
     EXPECT_EQ (r.page.hides, 1);
+}
+
+// Play on the record page's panel clicks the tempo and meter the panel
+// shows, however they came there: the dial turned, a meter pressed, or the
+// page moving the dial silently.
+TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
+{
+    struct Case { const char* name; int code; int bpm; bool silently; const char* bar; };
+    const Case cases[] = {
+        { "3/4 at 80", 3, 80, false, "ANNANNA" },
+        { "6/4 at 150", 6, 150, false, "ANNNNNANN" },
+        { "2/4 at 66, dial moved by the page", 2, 66, true, "ANANA" },
+        { "4/4 at 280 plays the top tempo", 4, 280, false, "ANNNANNNA" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RecordPanel r;
+        if (c.code != 4)
+        {
+            r.panel.signatureButton (c.code).triggerClick();
+            ASSERT_TRUE (apptest::deliverPendingMessages());
+        }
+        if (c.silently)
+            r.panel.showSliders (c.bpm, 127);
+        else
+            r.panel.tempoSlider().setValue (c.bpm, juce::sendNotificationSync);
+        ASSERT_EQ (r.panel.tempoValueLabel().getText().getIntValue(), c.bpm);
+
+        r.panel.playButton().triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        ASSERT_TRUE (r.panel.isPlaying());
+        r.panel.stopMetronome();
+
+        // The clicks the started metronome makes, pass by pass.
+        auto& engine = r.panel.metronome().engine;
+        EXPECT_DOUBLE_EQ (engine.getClickPeriodMs(), 60000.0 / std::min (c.bpm, 199));
+        engine.resetForMetronomeStart();
+        rhythm::MetronomeClicks clicks;
+        std::string bar;
+        for (size_t i = 0; i < std::strlen (c.bar); ++i)
+        {
+            engine.metronomePass (clicks, 0);
+            rhythm::DueMicros due = 0;
+            bar += clicks.accentClick.take (due) ? 'A' : clicks.normalClick.take (due) ? 'N' : '-';
+        }
+        EXPECT_EQ (bar, c.bar);
+    }
 }
 
 struct RhythmOwner final : TempoPanelRhythmOwner

@@ -23,7 +23,7 @@ double beatLengthMs (int32_t bpm) noexcept
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept
 {
     // The eighth-note meters click twice per quarter note.
-    return timeSignatureIndex >= 4 ? beatLengthMs (bpm) / 2.0 : beatLengthMs (bpm);
+    return isEighthMeter (timeSignatureIndex) ? beatLengthMs (bpm) / 2.0 : beatLengthMs (bpm);
 }
 
 int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
@@ -32,7 +32,7 @@ int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
 }
 
 RhythmEngine::RhythmEngine()
-    : timeSignatures { { { 4, 2 }, { 4, 3 }, { 4, 4 }, { 4, 5 }, { 8, 6 }, { 8, 7 }, { 8, 9 }, { 8, 12 } } }
+    : timeSignatures { { { 4, 2 }, { 4, 3 }, { 4, 4 }, { 4, 5 }, { 8, 6 }, { 8, 7 }, { 8, 9 }, { 8, 12 }, { 4, 6 } } }
 {
     for (auto& list : patternLists)
         list = std::make_unique<MidiFileTrack>();
@@ -152,7 +152,7 @@ void RhythmEngine::applyRequests() noexcept
 
 int32_t RhythmEngine::beatsInBar() const noexcept
 {
-    const auto index = std::clamp (timeSignatureIndex.load(), 0, 7);
+    const auto index = std::clamp (timeSignatureIndex.load(), 0, kTimeSignatures - 1);
     return std::max (1, timeSignatures[(size_t) index].beats);
 }
 

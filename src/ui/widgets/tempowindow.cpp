@@ -187,6 +187,7 @@ void tempowindow::reinitialiseOutput (const juce::String& deviceName)
 void tempowindow::showSliders (int bpm, int velocity)
 {
     tempoSld.setValue (bpm, juce::dontSendNotification);
+    tempoValue.setText (juce::String::formatted ("%d\nbpm", (int) tempoSld.getValue()), juce::dontSendNotification);
     volumeSld.setValue (velocity, juce::dontSendNotification);
 }
 
@@ -199,6 +200,16 @@ void tempowindow::stopThreads()
 void tempowindow::startMetronome()
 {
     samplerSoundIndex = 15;
+    if (mode == recordMode)
+    {
+        // The record page's panel plays what it shows, also after showSliders
+        // moved the dial without telling anyone.
+        metronomeThread->setTempo ((int) tempoSld.getValue());
+        for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
+            if (signatureButtons[(size_t) code]->getToggleState())
+                if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
+                    metronomeThread->engine.timeSignatureIndex = signature;
+    }
     metronomeThread->startMetronome();
     playing = 1;
     play.setToggleState (true, juce::dontSendNotification);
@@ -284,6 +295,12 @@ void tempowindow::selectTimeSignature (int code)
         return; // the radio group has lit the button; nothing else changes
     signatureButtons[(size_t) code]->setToggleState (true, juce::dontSendNotification);
     pianoParameters.timeSignature = code;
+    if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
+    {
+        metronomeThread->engine.timeSignatureIndex = signature;
+        if (metronomeThread->isThreadRunning())
+            metronomeThread->startMetronome();
+    }
 }
 
 void tempowindow::tapTempo()
@@ -301,6 +318,8 @@ void tempowindow::sliderValueChanged (juce::Slider* s)
         if (recordOwner != nullptr)
         {
             panelTempo = t;
+            // Only the own metronome: the rhythm page's tempo slot stays as it is.
+            metronomeThread->setTempo (t);
             recordOwner->tempoPanelChanged (getName(), TempoPanelOwner::tempoChanged, t);
         }
         else

@@ -51,7 +51,7 @@ public:
     // For tests: clicks go here instead of the sampler.
     void setSink (rhythm::DrumSink* sink) { clickSink = sink != nullptr ? sink : &synthSink; }
 
-    // Moves the tempo and volume sliders, telling no one.
+    // Moves the tempo and volume sliders (and the tempo shown), telling no one.
     void showSliders (int bpm, int velocity);
 
     void selectTimeSignature (int code);
