@@ -1,105 +1,73 @@
-#include "state/SharedState.h"
-#include "app/MainWindow.h"
-#include "app/AppTestSupport.h"
-#include "app/Application.h"
 #include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
 #include "state/RecordClock.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Pumps the message loop until the condition holds or the time is up.
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 30000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-class WholeProgram : public ::testing::Test
+// The program from its first moment, before the piano answers.
+class ProgramStart : public WholeProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSharedState();
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        configure (*ports);
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        main = &window->content().pageContainer();
-    }
+    bool startsAtTheMainMenu() override { return false; }
 
-    void TearDown() override
-    {
-        apptest::answerWarningBoxes(); // none stays up for the next test
-        window.reset();
-        recordClock.state = 0;
-        resetSharedState();
-    }
-
-    virtual void configure (PianoPorts&) {}
-
-    bool connectionPanelShowing() { return main->connectionPanel() != nullptr && main->connectionPanel()->isPanelShowing(); }
-    bool identified() { return pianoLink.sendingEnabled && main->modelLabel().getText() == "Lumivelle 300"; }
+    bool connectionPanelShowing() { return main().connectionPanel() != nullptr && main().connectionPanel()->isPanelShowing(); }
+    bool identified() { return pianoLink.sendingEnabled && main().modelLabel().getText() == "Lumivelle 300"; }
     bool disconnected()
     {
-        return ! main->isEnabled() && main->messageLabel().isVisible()
-               && main->messageLabel().getText() == "Device disconnected. Please restart application. ";
+        return ! main().isEnabled() && main().messageLabel().isVisible()
+               && main().messageLabel().getText() == "Device disconnected. Please restart application. ";
     }
+};
 
-    PianoPorts* ports = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
+// The program at its main menu, the piano identified.
+class AtTheMainMenu : public ProgramStart
+{
+protected:
+    bool startsAtTheMainMenu() override { return true; }
 };
 } // namespace
 
-TEST_F (WholeProgram, StartsOnTheConnectionPageAndReachesTheMainMenuWithThePiano)
+TEST_F (ProgramStart, StartsOnTheConnectionPageAndReachesTheMainMenuWithThePiano)
 {
     EXPECT_TRUE (connectionPanelShowing());
-    EXPECT_EQ (main->connectionPanel()->getName(), "sliderwindow_usb");
-    EXPECT_EQ (main->modelLabel().getText(), "NO PIANO CONNECTED");
-    EXPECT_TRUE (main->connectionPage().isProbing());
-    EXPECT_EQ (main->drumSynth().synthAudioSource.synth.getNumVoices(), 40) << "the program's own sound is built, device or not";
+    EXPECT_EQ (main().connectionPanel()->getName(), "sliderwindow_usb");
+    EXPECT_EQ (main().modelLabel().getText(), "NO PIANO CONNECTED");
+    EXPECT_TRUE (main().connectionPage().isProbing());
+    EXPECT_EQ (main().drumSynth().synthAudioSource.synth.getNumVoices(), 40) << "the program's own sound is built, device or not";
 
     ASSERT_TRUE (pumpUntil ([this] { return identified(); })) << "the piano was not identified";
     EXPECT_TRUE (pumpUntil ([this] { return ! connectionPanelShowing(); }));
-    EXPECT_FALSE (main->connectionPage().isProbing()) << "no more probing once the piano answered";
-    EXPECT_FALSE (main->connectionPage().getProgressBar().isVisible());
-    EXPECT_TRUE (main->menuButton (0).isVisible());
-    EXPECT_TRUE (main->globalButton().isVisible());
-    EXPECT_FALSE (main->tabButton (0).isVisible());
+    EXPECT_FALSE (main().connectionPage().isProbing()) << "no more probing once the piano answered";
+    EXPECT_FALSE (main().connectionPage().getProgressBar().isVisible());
+    EXPECT_TRUE (main().menuButton (0).isVisible());
+    EXPECT_TRUE (main().globalButton().isVisible());
+    EXPECT_FALSE (main().tabButton (0).isVisible());
     EXPECT_EQ (juce::String (pianoCatalogue.modelName), "Lumivelle 300");
     EXPECT_EQ (pianoCatalogue.voiceNames.size(), 132u);
 
     ports->piano.clearReceived();
-    main->midiLink().sendParameter (pid::volumeSplit, 90);
+    main().midiLink().sendParameter (pid::volumeSplit, 90);
     EXPECT_EQ (ports->piano.received(), (std::vector<Bytes> { hex ("F0 MFR 32 03 01 5A F7") }));
 
     // The panel is rebuilt at every resize, without losing the page it carries.
-    window->setBoundsConstrained ({ 0, 0, 1350, 1000 });
-    EXPECT_TRUE (pumpUntil ([this] { return main->getWidth() == window->getWidth(); }));
-    EXPECT_EQ (main->connectionPanel()->getWidth(), main->getWidth());
+    program->window().setBoundsConstrained ({ 0, 0, 1350, 1000 });
+    EXPECT_TRUE (pumpUntil ([this] { return main().getWidth() == program->window().getWidth(); }));
+    EXPECT_EQ (main().connectionPanel()->getWidth(), main().getWidth());
     EXPECT_FALSE (connectionPanelShowing());
-    EXPECT_EQ (main->connectionPage().getName(), "USBchosewindow");
+    EXPECT_EQ (main().connectionPage().getName(), "USBchosewindow");
 }
 
 namespace
 {
-class StallingPiano : public WholeProgram
+class StallingPiano : public ProgramStart
 {
     void configure (PianoPorts& p) override { p.piano.stallAfter = 10; }
 };
-class UnpluggedPiano : public WholeProgram {};
-class SilentDevice : public WholeProgram
+class UnpluggedPiano : public AtTheMainMenu {};
+class SilentDevice : public ProgramStart
 {
     void configure (PianoPorts& p) override
     {
@@ -114,9 +82,9 @@ TEST_F (StallingPiano, IsLostHalfASecondAfterItsLastFrame)
     // a generous bound: on a loaded machine under the sanitizers, 10 ms ticks come late
     ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }, 30000));
     EXPECT_FALSE (pianoLink.pianoConnected);
-    EXPECT_EQ (main->modelLabel().getText(), "NO PIANO CONNECTED");
-    EXPECT_FALSE (main->menuButton (0).isVisible());
-    EXPECT_EQ (main->messageLabel().findColour (juce::Label::textColourId), juce::Colour (0xFFEF7A00));
+    EXPECT_EQ (main().modelLabel().getText(), "NO PIANO CONNECTED");
+    EXPECT_FALSE (main().menuButton (0).isVisible());
+    EXPECT_EQ (main().messageLabel().findColour (juce::Label::textColourId), juce::Colour (0xFFEF7A00));
     // nothing more happens, nothing crashes
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_TRUE (disconnected());
@@ -125,42 +93,39 @@ TEST_F (StallingPiano, IsLostHalfASecondAfterItsLastFrame)
 TEST_F (UnpluggedPiano, IsLostAtTheNextPresenceCheck)
 {
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
-    EXPECT_TRUE (main->isEnabled());
+    EXPECT_TRUE (main().isEnabled());
     ports->ports.unplug (ports->piano.name);
     ASSERT_TRUE (pumpUntil ([this] { return disconnected(); }, 30000)) << "the 2 s presence check did not notice";
 }
 
 TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
 {
-    // The player picks the device on the connection page and says yes.
-    auto& page = main->connectionPage();
-    juce::String asked;
-    page.askToConnect = [&] (const juce::String& m) { asked = m; };
+    // The device is chosen on the connection page and the player says yes.
+    auto& page = main().connectionPage();
     page.refreshDeviceList2();
     ASSERT_EQ (page.deviceNames, juce::StringArray ({ "Lumivelle Digital Piano", "Quiet Keys" }));
     page.deviceClicked ("datelist", 1);
-    EXPECT_EQ (asked, "Do you want to connect?Quiet Keys ?");
-    modalResultMailbox.post (ModalResultMailbox::connectDevice, 1);
-    ASSERT_TRUE (pumpUntil ([this] { return pianoLink.pianoConnected.load(); }));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    EXPECT_EQ (WholeProgram::openBoxText(), "Warning. Do you want to connect?Quiet Keys ?");
+    ASSERT_TRUE (program->answer ("Yes"));
+    ASSERT_TRUE (pumpUntil ([] { return pianoLink.pianoConnected.load(); }));
     EXPECT_EQ (ports->ports.openOutputName(), "Quiet Keys");
-    EXPECT_EQ (main->midiLink().timerPeriod(), 500);
+    EXPECT_EQ (main().midiLink().timerPeriod(), 500);
 
     // The exact count of ticks is the link's own test; here the link's own
     // timer may also have ticked meanwhile.
-    for (int i = 0; i < MidiInOut::watchdogTicks && main->isEnabled(); ++i)
-        main->midiLink().timerCallback();
+    for (int i = 0; i < MidiInOut::watchdogTicks && main().isEnabled(); ++i)
+        main().midiLink().timerCallback();
     EXPECT_TRUE (disconnected());
 }
 
-TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
+TEST_F (AtTheMainMenu, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
 {
-    ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
-    main->buttonClicked (&main->menuButton (MainWindow::voicePage));
-    EXPECT_TRUE (main->getPage (MainWindow::voicePage)->isVisible());
-    EXPECT_TRUE (main->tabButton (MainWindow::voicePage).getToggleState());
+    ASSERT_TRUE (program->openPage (MainWindow::voicePage));
+    EXPECT_TRUE (main().tabButton (MainWindow::voicePage).getToggleState());
 
     // The record page's replay of a loaded file is pending work the clock does not show.
-    auto* record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
+    auto* record = dynamic_cast<RecordWindow*> (main().getPage (MainWindow::recordPage));
     ASSERT_NE (record, nullptr);
     const auto startReplay = [record]
     {
@@ -170,54 +135,59 @@ TEST_F (WholeProgram, TabsRefuseToChangePageWhileTheClockOrTheRecordPageIsBusy)
         record->recordInto().showLoadedBars (std::move (loaded));
     };
 
-    struct Case
-    {
-        int state;
-        bool replayPending;
-        bool refused;
-    };
+    struct Case { int state; bool replayPending; bool refused; };
     const Case cases[] = {
-        { RecordClock::countIn, false, true },
-        { RecordClock::recording, false, true },
-        { RecordClock::playback, false, true },
-        { RecordClock::lessonPlayback, false, true },
-        { RecordClock::idle, false, false },
-        { RecordClock::playbackFinished, false, false },
-        { RecordClock::idle, true, true },
-        { RecordClock::playbackFinished, true, true },
+        { RecordClock::countIn, false, true },  { RecordClock::recording, false, true },
+        { RecordClock::playback, false, true }, { RecordClock::lessonPlayback, false, true },
+        { RecordClock::idle, false, false },    { RecordClock::playbackFinished, false, false },
+        { RecordClock::idle, true, true },      { RecordClock::playbackFinished, true, true },
     };
     for (const auto& c : cases)
     {
-        main->showPage (MainWindow::voicePage);
+        const auto where = juce::String ("state ") + juce::String (c.state) + (c.replayPending ? ", replay pending" : "");
+        main().showPage (MainWindow::voicePage);
         recordClock.state = c.state;
         if (c.replayPending)
         {
             startReplay();
             ASSERT_TRUE (record->recordInto().hasPendingWork());
         }
-        main->buttonClicked (&main->tabButton (MainWindow::recordPage));
-        EXPECT_EQ (main->getPage (MainWindow::recordPage)->isVisible(), !c.refused)
-            << "state " << c.state << ", replay " << c.replayPending;
-        EXPECT_EQ (main->getPage (MainWindow::voicePage)->isVisible(), c.refused) << "state " << c.state << ", replay " << c.replayPending;
-        EXPECT_EQ (
-            apptest::answerWarningBoxes().joinIntoString ("; "), juce::String (c.refused ? "Warning: Song in progress, do not close." : ""))
-            << "state " << c.state << ", replay " << c.replayPending;
-        ASSERT_TRUE (pumpUntil ([record] { return !record->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
+        program->click (main().tabButton (MainWindow::recordPage));
+        EXPECT_EQ (main().getPage (MainWindow::recordPage)->isVisible(), ! c.refused) << where;
+        EXPECT_EQ (main().getPage (MainWindow::voicePage)->isVisible(), c.refused) << where;
+        if (c.refused)
+        {
+            ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; })) << where;
+            EXPECT_EQ (WholeProgram::openBoxText(), "Warning. Song in progress, do not close.") << where;
+            // While the box is up, the window under it takes no clicks.
+            recordClock.state = 0;
+            program->click (main().tabButton (MainWindow::recordPage));
+            EXPECT_FALSE (main().getPage (MainWindow::recordPage)->isVisible()) << "a click through the box, " << where;
+            ASSERT_TRUE (program->answer ("OK"));
+        }
+        EXPECT_EQ (WholeProgram::openBox(), nullptr) << where;
+        ASSERT_TRUE (pumpUntil ([record] { return ! record->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
     }
+
+    // From the keyboard too: Return dismisses the box.
+    recordClock.state = RecordClock::recording;
+    program->click (main().tabButton (MainWindow::recordPage));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    program->key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([] { return WholeProgram::openBox() == nullptr; }));
     recordClock.state = 0;
 
     // Global and About hide the tabs and show the small buttons' pages.
-    main->showPage (-1);
-    main->setMainMenuHidden (false);
-    main->buttonClicked (&main->aboutButton());
-    EXPECT_TRUE (main->getPage (MainWindow::aboutPage)->isVisible());
+    main().showPage (-1);
+    main().setMainMenuHidden (false);
+    ASSERT_TRUE (program->openPage (MainWindow::aboutPage));
     for (int t = 0; t < 4; ++t)
-        EXPECT_FALSE (main->tabButton (t).getToggleState());
+        EXPECT_FALSE (main().tabButton (t).getToggleState());
 }
 
-TEST_F (WholeProgram, TheMailboxDeliversOnlyTheLastAnswerOfATick)
+TEST_F (ProgramStart, TheMailboxDeliversOnlyTheLastAnswerOfATick)
 {
-    auto& page = main->connectionPage();
+    auto& page = main().connectionPage();
     page.deviceNames = { "Lumivelle Digital Piano" };
     page.chosenDeviceName = "Lumivelle Digital Piano";
     // two answers before the 10 ms tick: the "No" after the "Yes" wins
@@ -225,20 +195,20 @@ TEST_F (WholeProgram, TheMailboxDeliversOnlyTheLastAnswerOfATick)
     modalResultMailbox.post (ModalResultMailbox::connectDevice, 0);
     ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
     // (the page's own probe may have found the piano meanwhile; connect never ran)
-    EXPECT_NE (main->midiLink().linkState(), LinkState::connecting) << "a No connects nothing";
+    EXPECT_NE (main().midiLink().linkState(), LinkState::connecting) << "a No connects nothing";
 }
 
-TEST_F (WholeProgram, TheAudioOutputFollowsThePianosName)
+TEST_F (ProgramStart, TheAudioOutputFollowsThePianosName)
 {
     juce::StringArray outputs { "Speakers", "HDMI" };
-    main->listAudioOutputs = [&] { return outputs; };
+    main().listAudioOutputs = [&] { return outputs; };
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_TRUE (main->chosenAudioOutput.isEmpty()) << "an empty model name matches nothing";
+    EXPECT_TRUE (main().chosenAudioOutput.isEmpty()) << "an empty model name matches nothing";
 
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));
     outputs.add ("USB Audio (Lumivelle 300)");
-    ASSERT_TRUE (pumpUntil ([this] { return main->chosenAudioOutput.isNotEmpty(); }));
-    EXPECT_EQ (main->chosenAudioOutput, "USB Audio (Lumivelle 300)");
+    ASSERT_TRUE (pumpUntil ([this] { return main().chosenAudioOutput.isNotEmpty(); }));
+    EXPECT_EQ (main().chosenAudioOutput, "USB Audio (Lumivelle 300)");
 }
 
 TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
@@ -252,23 +222,20 @@ TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)
     };
     for (const auto& c : cases)
     {
-        resetSharedState();
         auto p = std::make_unique<PianoPorts>();
         p->piano.catalogue.modelName = c.model;
         p->piano.catalogue.voicePageFeature = c.voicePageFeature;
-        auto window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        auto& main = window->content().pageContainer();
+        WholeProgram program (std::move (p));
+        auto& main = program.main();
         ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << c.model;
         EXPECT_TRUE (pumpUntil ([&] { return main.modelLabel().getText() == c.label; })) << c.model << ": " << main.modelLabel().getText();
         EXPECT_EQ (main.voice().getTwinButton().isVisible(), c.twinShown) << c.model << " feature " << c.voicePageFeature;
-        window.reset();
-        resetSharedState();
     }
 }
 
 TEST_F (SilentDevice, ThePlayersAnswerReachesConnectThroughTheMailboxUnderItsOwnDialogId)
 {
-    auto& page = main->connectionPage();
+    auto& page = main().connectionPage();
     page.refreshDeviceList2();
     ASSERT_EQ (page.deviceNames.size(), 2);
 
@@ -278,44 +245,42 @@ TEST_F (SilentDevice, ThePlayersAnswerReachesConnectThroughTheMailboxUnderItsOwn
     {
         modalResultMailbox.post ((uint8_t) id, 1);
         ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
-        EXPECT_NE (main->midiLink().linkState(), LinkState::connecting) << "dialog " << id;
+        EXPECT_NE (main().midiLink().linkState(), LinkState::connecting) << "dialog " << id;
     }
 
     // The real question: "No" connects nothing, "Yes" connects the device named.
     for (int answer : { 0, 1 })
     {
         page.deviceClicked ("datelist", 1);
-        juce::AlertWindow* box = nullptr;
-        ASSERT_TRUE (pumpUntil ([&] { return (box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
-        EXPECT_EQ (box->getName(), "Warning");
+        ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+        EXPECT_EQ (WholeProgram::openBox()->getName(), "Warning");
         EXPECT_EQ (page.chosenDeviceName, "Quiet Keys");
         modalResultMailbox.dialogId = 0;
-        box->exitModalState (answer);
+        ASSERT_TRUE (program->answer (answer == 1 ? "Yes" : "No"));
         // posted by the box's callback, then delivered by the container's timer
         ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.dialogId == ModalResultMailbox::connectDevice && modalResultMailbox.answerPending == 0; }));
         EXPECT_EQ (modalResultMailbox.answer, answer);
-        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         if (answer == 0)
-            EXPECT_NE (main->midiLink().linkState(), LinkState::connecting);
+            EXPECT_NE (main().midiLink().linkState(), LinkState::connecting);
     }
-    EXPECT_TRUE (pumpUntil ([this] { return main->midiLink().linkState() == LinkState::connecting; }));
+    EXPECT_TRUE (pumpUntil ([this] { return main().midiLink().linkState() == LinkState::connecting; }));
     EXPECT_EQ (ports->ports.openOutputName(), "Quiet Keys");
     EXPECT_EQ (ports->ports.openInputName(), "Quiet Keys");
 }
 
-TEST_F (WholeProgram, FullScreenPutsThePagesInA4to3Area)
+TEST_F (ProgramStart, FullScreenPutsThePagesInA4to3Area)
 {
-    auto& content = window->content();
-    EXPECT_EQ (main->getBounds(), content.getLocalBounds());
+    auto& content = program->window().content();
+    EXPECT_EQ (main().getBounds(), content.getLocalBounds());
 
-    window->setFullScreen (true);
-    ASSERT_TRUE (pumpUntil ([this] { return window->isFullScreen() && window->content().fullScreen; }));
-    ASSERT_TRUE (pumpUntil ([&] { return main->getBounds() == pageContainerBounds (content.getWidth(), content.getHeight(), true); }))
-        << main->getBounds().toString() << " in " << content.getLocalBounds().toString();
-    EXPECT_NE (main->getBounds(), content.getLocalBounds()) << "the screen is not 4:3, so the area must differ";
-    const double aspect = main->getWidth() / (double) main->getHeight();
+    program->window().setFullScreen (true);
+    ASSERT_TRUE (pumpUntil ([this] { return program->window().isFullScreen() && program->window().content().fullScreen; }));
+    ASSERT_TRUE (pumpUntil ([&] { return main().getBounds() == pageContainerBounds (content.getWidth(), content.getHeight(), true); }))
+        << main().getBounds().toString() << " in " << content.getLocalBounds().toString();
+    EXPECT_NE (main().getBounds(), content.getLocalBounds()) << "the screen is not 4:3, so the area must differ";
+    const double aspect = main().getWidth() / (double) main().getHeight();
     EXPECT_NEAR (aspect, 4.0 / 3.0, 0.01);
 
-    window->setFullScreen (false);
-    ASSERT_TRUE (pumpUntil ([&] { return ! window->content().fullScreen && main->getBounds() == content.getLocalBounds(); }));
+    program->window().setFullScreen (false);
+    ASSERT_TRUE (pumpUntil ([&] { return ! program->window().content().fullScreen && main().getBounds() == content.getLocalBounds(); }));
 }

@@ -1,15 +1,13 @@
-#include "state/SharedState.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "state/VelocityCurveBanks.h"
 #include "support/FakeMidiPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
 TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
 {
-    resetSharedState();
-    auto window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<FakeMidiPorts>());
+    WholeProgram program (std::make_unique<FakeMidiPorts>());
+    auto* window = &program.window();
     EXPECT_EQ (window->getName(), "Bramwelton 1.02");
     EXPECT_TRUE (window->isVisible());
     EXPECT_TRUE (window->isOnDesktop());
@@ -47,5 +45,4 @@ TEST (ShellWindow, OpensTitledAtItsSizeAndKeepsItsProportionWithoutUpperBound)
     }
     EXPECT_EQ (VelocityCurveBanks::linear()[255], 127);
     EXPECT_EQ (VelocityCurveBanks::linear()[1], 0);
-    resetSharedState();
 }

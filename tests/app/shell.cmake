@@ -3,6 +3,7 @@ target_sources(bramwelton_tests PRIVATE
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/app/ShellWindowTest.cpp)
 target_sources(bramwelton_window_tests PRIVATE
-    ${BRAMWELTON_DIR}/tests/app/MainWindowTest.cpp)
+    ${BRAMWELTON_DIR}/tests/app/MainWindowTest.cpp
+    ${BRAMWELTON_DIR}/tests/app/ControlsTakeClicksTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/app/ConnectionPageTest.cpp)

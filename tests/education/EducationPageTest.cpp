@@ -1,14 +1,10 @@
-// The education page in the whole program, with the simulated piano.
-#include "state/SharedState.h"
-#include "app/AppTestSupport.h"
-#include "app/Application.h"
 #include "app/FakePageOwner.h"
-#include "app/MainWindow.h"
+// The education page in the whole program, with the simulated piano.
 #include "education/HandClock.h"
 #include "education/SongFixture.h"
 #include "lessons/LessonScoring.h"
 #include "pages/eduwindow.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +12,6 @@ namespace
 {
 using edutest::HandClock;
 using edutest::SongFile;
-
-template <typename Condition>
-bool pumpUntil (Condition condition, int timeoutMs = 30000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 // Two right-hand notes on channel 10 and one left-hand note on 11; 4/4 at 120.
 Bytes shortSong()
@@ -45,41 +28,43 @@ Bytes shortSong()
         .bytes();
 }
 
-class EducationPage : public ::testing::Test
+// The words of the box on screen, answered with its OK; empty when none came.
+juce::String answerTheBox (WholeProgram& program)
+{
+    deliverPendingMessages();
+    if (WholeProgram::openBox() == nullptr)
+        return {};
+    const auto text = WholeProgram::openBoxText().fromFirstOccurrenceOf ("Warning. ", false, false);
+    program.answer ("OK");
+    return text;
+}
+
+class EducationPage : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        recordClock.state = RecordClock::idle;
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", makePorts());
-        main = &window->content().pageContainer();
-        page = dynamic_cast<eduwindow*> (main->getPage (MainWindow::educationPage));
+        WholeProgramTest::SetUp();
+        ASSERT_TRUE (program->openPage (MainWindow::educationPage));
+        page = dynamic_cast<eduwindow*> (main().getPage (MainWindow::educationPage));
         ASSERT_NE (page, nullptr);
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << "the piano was not identified";
-        main->menuButton (MainWindow::educationPage).triggerClick();
-        ASSERT_TRUE (pumpUntil ([this] { return page->isShowing(); }));
         piano().clearReceived();
     }
 
     void TearDown() override
     {
-        apptest::answerWarningBoxes(); // none stays up for the next test
-        window.reset();
+        WholeProgramTest::TearDown();
         recordClock.state = RecordClock::idle;
         recordClock.playbackOwner = 0;
         recordMetronomeOn = 1;
-        resetSharedState();
     }
 
-    virtual std::unique_ptr<MidiPorts> makePorts()
+    std::unique_ptr<MidiPorts> makePorts() override
     {
-        auto p = std::make_unique<PianoPorts>();
-        pianoAtPorts = &p->piano;
-        configure (*p);
+        auto p = WholeProgramTest::makePorts();
+        pianoAtPorts = &ports->piano;
         return p;
     }
-    virtual void configure (PianoPorts&) { }
 
     SimulatedPiano& piano() { return *pianoAtPorts; }
     std::vector<std::string> sent()
@@ -115,31 +100,42 @@ protected:
 
     void tick (HandClock& clock, int count) { clock.run (page->recorder().clockThread().fields, count); }
 
-    // A click on class group, then on its item, as the player makes them.
+    // The lesson chooser, slid in and still.
+    void openChooser()
+    {
+        click (page->lessonButton());
+        ASSERT_TRUE (page->lessonChooserPanel()->isPanelShowing());
+        ASSERT_TRUE (pumpUntil ([this] { return page->lessonChooserPanel()->getX() == 0 && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    }
+
+    void closeChooser()
+    {
+        click (page->lessonChooser().getCloseButton());
+        ASSERT_TRUE (pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    }
+
+    // Class and item chosen in the lists' own state, for rows out of sight.
     void pick (int group, int item)
     {
         page->lessonChooser().getGroupList().setSelectedIndex (group);
         page->lessonChooser().getItemList().setSelectedIndex (item);
     }
 
-    // What a click does, at once: the real timers do not run in between.
-    void click (juce::Button& b) { page->buttonClicked (&b); }
+    // A click, and the box it may raise read and answered, before the next
+    // press (the box would hold every click off the page).
+    void click (juce::Button& b)
+    {
+        program->click (b);
+        if (const auto text = answerTheBox (*program); text.isNotEmpty())
+            boxes.add (text);
+    }
 
     // The player presses a key on the piano; the link delivers it later.
     void playerPresses (int key) { piano().send ({ 0x90, (uint8_t) key, 0x40 }); }
 
     SimulatedPiano* pianoAtPorts = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
     eduwindow* page = nullptr;
-    // The warnings the page showed since the last look, each answered with OK.
-    static juce::StringArray boxes()
-    {
-        juce::StringArray texts;
-        for (auto& box : apptest::answerWarningBoxes())
-            texts.add (box.fromFirstOccurrenceOf ("Warning: ", false, false));
-        return texts;
-    }
+    juce::StringArray boxes;
     Bytes song;
 };
 
@@ -171,6 +167,7 @@ class EducationPagePlayedAlong : public EducationPage
 {
     std::unique_ptr<MidiPorts> makePorts() override
     {
+        ports = nullptr;
         auto p = std::make_unique<PlayAlongPorts>();
         pianoAtPorts = &p->piano;
         return p;
@@ -211,10 +208,11 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
 
     // Closing the chooser loads the lesson chosen, also the same one again.
     page->loadCooldown = 0;
-    click (page->lessonButton());
-    EXPECT_TRUE (page->lessonChooserPanel()->isPanelShowing());
-    pick (1, 2);
-    page->chooserClosed ("educhousewindow");
+    openChooser();
+    program->clickRow (chooser.getGroupList(), 1);
+    program->clickRow (chooser.getItemList(), 2);
+    EXPECT_EQ (page->lessonLabel().getText(), "Demo 13");
+    closeChooser();
     EXPECT_EQ (page->loadedLesson, 12);
     EXPECT_EQ (page->recorder().songIndex, 12);
     EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds);
@@ -229,34 +227,35 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     page->lessonChooserPanel()->showOrHide (false);
     page->chooserClosed ("mainvoicechose");
     EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds) << "another chooser's name is not acted on";
-    EXPECT_TRUE (boxes().isEmpty());
+    EXPECT_TRUE (boxes.isEmpty());
 }
 
 TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
 {
     loadShortSong();
     auto& chooser = page->lessonChooser();
-    pick (1, 2);
-    page->chooserClosed ("educhousewindow");
-    ASSERT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds);
+    openChooser();
+    program->clickRow (chooser.getGroupList(), 1);
+    program->clickRow (chooser.getItemList(), 2);
+    closeChooser();
+    ASSERT_EQ (page->loadedLesson, 12);
+    ASSERT_GT (page->loadCooldown, 0);
     loadShortSong(); // the events of a song of the test's own; the pause stands
     page->loadCooldown = eduwindow::kCooldownSeconds;
+    const auto pauseStart = juce::Time::getMillisecondCounter();
 
-    for (int second = 0; second < eduwindow::kCooldownSeconds; ++second)
-    {
-        click (page->playButton());
-        click (page->stopButton());
-        EXPECT_EQ (boxes(), (juce::StringArray { "Please slow down.", "Please slow down." }));
-        EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
-        boxes();
-        page->timerCallback();
-    }
-    EXPECT_EQ (page->loadCooldown, 0);
-    page->timerCallback();
-    EXPECT_EQ (page->loadCooldown, 0);
+    click (page->playButton());
+    click (page->stopButton());
+    EXPECT_EQ (boxes, (juce::StringArray { "Please slow down.", "Please slow down." }));
+    EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+    boxes.clear();
+
+    // The page's own timer counts the pause down, a second a tick.
+    ASSERT_TRUE (pumpUntil ([this] { return page->loadCooldown == 0; }));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - pauseStart, (juce::uint32) (eduwindow::kCooldownSeconds - 1) * 1000u);
     click (page->playButton());
     EXPECT_EQ (recordClock.state.load(), RecordClock::lessonPlayback);
-    EXPECT_TRUE (boxes().isEmpty());
+    EXPECT_TRUE (boxes.isEmpty());
     page->recorder().stopIfFinished();
 }
 
@@ -264,14 +263,18 @@ TEST_F (EducationPage, ARefusedLoadPutsTheChooserAndTheLabelBackOnTheLoadedLesso
 {
     auto& chooser = page->lessonChooser();
     page->loadCooldown = 0;
-    pick (1, 2);
-    page->chooserClosed ("educhousewindow");
+    openChooser();
+    program->clickRow (chooser.getGroupList(), 1);
+    program->clickRow (chooser.getItemList(), 2);
+    closeChooser();
     ASSERT_EQ (page->loadedLesson, 12);
 
-    pick (2, 5);
+    openChooser();
+    program->clickRow (chooser.getGroupList(), 2);
+    program->clickRow (chooser.getItemList(), 5);
     EXPECT_EQ (page->lessonLabel().getText(), "Demo 26");
-    page->chooserClosed ("educhousewindow");
-    EXPECT_EQ (boxes(), (juce::StringArray { "Please slow down." }));
+    closeChooser();
+    EXPECT_EQ (boxes, (juce::StringArray { "Please slow down." }));
     EXPECT_EQ (page->lessonIndex, 12);
     EXPECT_EQ (page->loadedLesson, 12);
     EXPECT_EQ (page->recorder().songIndex, 12);
@@ -288,6 +291,7 @@ TEST_F (EducationPage, TheStartUpLoadAlsoStartsThePause)
     fresh.owner = &owner;
     EXPECT_EQ (fresh.loadCooldown, eduwindow::kCooldownSeconds);
     EXPECT_EQ (fresh.loadedLesson, 0);
+    // Off screen, so no pointer reaches it: its handler is called.
     fresh.buttonClicked (&fresh.playButton());
     EXPECT_EQ (owner.warnings, (juce::StringArray { "Please slow down." }));
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
@@ -306,24 +310,28 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
         { RecordClock::lessonPlayback, true }, { RecordClock::playbackFinished, false }, { RecordClock::idle, false } };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.state);
         recordClock.state = c.state;
-        boxes();
-        click (page->lessonButton());
-        click (page->homeButton());
+        boxes.clear();
         if (c.busy)
         {
-            EXPECT_EQ (boxes(), (juce::StringArray { "Song playback in progress.", "Song in progress, do not close." })) << c.state;
+            click (page->lessonButton());
+            click (page->homeButton());
+            EXPECT_EQ (boxes, (juce::StringArray { "Song playback in progress.", "Song in progress, do not close." }));
             EXPECT_TRUE (page->isVisible());
             EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
         }
         else
         {
-            EXPECT_TRUE (boxes().isEmpty()) << c.state;
-            EXPECT_FALSE (page->isVisible());
-            EXPECT_TRUE (main->globalButton().isVisible()) << "the main menu is back";
+            click (page->lessonButton());
             EXPECT_TRUE (page->lessonChooserPanel()->isPanelShowing());
             page->lessonChooserPanel()->showOrHide (false);
-            page->setVisible (true);
+            ASSERT_TRUE (pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+            click (page->homeButton());
+            EXPECT_TRUE (boxes.isEmpty());
+            EXPECT_FALSE (page->isVisible());
+            EXPECT_TRUE (main().globalButton().isVisible()) << "the main menu is back";
+            ASSERT_TRUE (program->openPage (MainWindow::educationPage));
         }
     }
 }
@@ -331,15 +339,17 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
 TEST_F (EducationPage, TheOverlayCoversThePageOnceThePianoIsLost)
 {
     EXPECT_FALSE (page->notConnectedOverlay().isVisible());
-    main->showDisconnected();
+    main().showDisconnected();
     EXPECT_TRUE (page->notConnectedOverlay().isVisible());
     const auto h = page->getHeight(); // 725 in a window of 800
     EXPECT_EQ (page->notConnectedOverlay().getBounds(),
         juce::Rectangle<int> (0, juce::roundToInt (0.0959 * h), 1080, juce::roundToInt (0.9041 * h)))
         << "below the title strip";
-    page->buttonClicked (&page->notConnectedOverlay());
-    EXPECT_EQ (boxes(), (juce::StringArray { "Please connect the Piano." }));
-    main->onPianoIdentified();
+    // The page as the player left it, now under its cover.
+    main().showPage (MainWindow::educationPage);
+    click (page->notConnectedOverlay());
+    EXPECT_EQ (boxes, (juce::StringArray { "Please connect the Piano." }));
+    main().onPianoIdentified();
     EXPECT_FALSE (page->notConnectedOverlay().isVisible());
 }
 
@@ -347,7 +357,7 @@ TEST_F (EducationPage, PlaySendsTheBankSelectThenAfterTheCountInTheSongOnChannel
 {
     loadShortSong();
     recordMetronomeOn = 0;
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     EXPECT_EQ (sent(), (std::vector<std::string> { "B0 00 02" })) << "the piano's education bank, from its catalogue";
 
@@ -361,7 +371,7 @@ TEST_F (EducationPage, PlaySendsTheBankSelectThenAfterTheCountInTheSongOnChannel
 TEST_F (EducationPageOnA318KR, PlaySendsBank100)
 {
     loadShortSong();
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     EXPECT_EQ (sent(), (std::vector<std::string> { "B0 00 64" }));
     EXPECT_EQ (pianoCatalogue.educationBank, 100);
@@ -379,7 +389,7 @@ TEST_F (EducationPage, HandButtonsMuteTheirHandAndScoringGoesOn)
     EXPECT_EQ (page->handSelection, 0);
     EXPECT_EQ (page->recorder().clockThread().fields.handMask.load(), 0);
 
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     sent();
     tick (clock, 2000 - (int) clock.tick + 10);
@@ -390,6 +400,9 @@ TEST_F (EducationPage, HandButtonsMuteTheirHandAndScoringGoesOn)
         EXPECT_NE (m.substr (0, 2), "90") << "nothing of the song sounds with both hands muted: " << m;
     EXPECT_TRUE (pumpUntil ([this] { return page->hits == 2; }));
 
+    // The song's end shows the score over the page; the player clears it first.
+    ASSERT_TRUE (pumpUntil ([this] { return page->scoreCover().isVisible(); }));
+    click (page->scoreCover());
     click (page->rightHandButton());
     EXPECT_EQ (page->handSelection, 2);
     EXPECT_TRUE (page->rightHandButton().getToggleState());
@@ -399,7 +412,7 @@ TEST_F (EducationPage, HandButtonsMuteTheirHandAndScoringGoesOn)
 TEST_F (EducationPage, StopShowsTheScoreAndSilencesThePiano)
 {
     loadShortSong();
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     tick (clock, 2000 - (int) clock.tick + 100);
     playerPresses (72); // one of the song's three notes
@@ -437,7 +450,7 @@ TEST_F (EducationPage, ALateDeliveredNoteScoresWhereItWasPlayed)
                   .on (76, 480, 10)
                   .off (76, 527, 10)
                   .bytes());
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     tick (clock, 2000 - (int) clock.tick + 400);
     playerPresses (74); // 100 ms before its note-on at 500 ms
@@ -463,7 +476,7 @@ TEST_F (EducationPage, TheSongsEndShowsTheScoreNotTheOtherRecorders)
     Record_Into_Score recordRecorder;
     recordRecorder.setPage (&recordPage);
 
-    HandClock clock (main->midiLink());
+    HandClock clock (main().midiLink());
     playHeld (clock);
     tick (clock, 5000);
     ASSERT_EQ (recordClock.state.load(), RecordClock::playbackFinished);
@@ -529,8 +542,10 @@ TEST_F (EducationPage, EveryControlTakesItsOwnClicks)
 TEST_F (EducationPagePlayedAlong, AChosenLessonPlayedAlongAndStoppedShowsItsScore)
 {
     page->loadCooldown = 0;
-    pick (0, 0);
-    page->chooserClosed ("educhousewindow"); // lesson 1, from the song table
+    openChooser();
+    program->clickRow (page->lessonChooser().getGroupList(), 0);
+    program->clickRow (page->lessonChooser().getItemList(), 0);
+    closeChooser(); // lesson 1, from the song table
     ASSERT_TRUE (pumpUntil ([this] { return !page->recorder().hasPendingWork(); }));
     ASSERT_GT (page->recorder().lessonEventCount(), 0u);
     page->loadCooldown = 0;

@@ -1,35 +1,25 @@
-#include "state/SharedState.h"
-#include "app/AppTestSupport.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "pages/RecordWindow.h"
 #include "support/PianoPerformer.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-template <typename Condition>
-bool pumpUntil (Condition condition)
-{
-    return apptest::pumpUntil (condition, 30000);
-}
-
 // The whole program with the simulated piano, on the record page.
-class RecordPageWindow : public ::testing::Test
+class RecordPageWindow : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); })) << "the piano was not identified";
-        main->buttonClicked (&main->menuButton (MainWindow::recordPage));
-        page = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
+        WholeProgramTest::SetUp();
+        openRecordPage();
+    }
+
+    void openRecordPage()
+    {
+        ASSERT_TRUE (program->openPage (MainWindow::recordPage));
+        page = dynamic_cast<RecordWindow*> (main().getPage (MainWindow::recordPage));
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isShowing());
         // A quick meter: 2/4 at 240 BPM, a 500 ms count-in.
@@ -37,18 +27,16 @@ protected:
         page->tempoPanelChanged ("tempowindowname2", 0, 1);
     }
 
-    void TearDown() override
+    // The program again from the start, after the last one closed.
+    void restart()
     {
-        apptest::answerWarningBoxes(); // none stays up for the next test
-        window.reset();
-        resetSharedState();
+        program.reset();
+        program = std::make_unique<WholeProgram> (makePorts());
+        ASSERT_TRUE (program->waitForMainMenu());
+        openRecordPage();
     }
 
-    void click (const char* which)
-    {
-        page->button (which).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
+    void click (const char* which) { program->click (page->button (which)); }
 
     // A clock thread that outlived its window would still move the clock.
     static void expectNoClockRunning()
@@ -58,9 +46,6 @@ protected:
         EXPECT_EQ (recordClock.msClock.load(), before);
     }
 
-    PianoPorts* ports = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
     RecordWindow* page = nullptr;
 };
 } // namespace
@@ -119,11 +104,13 @@ TEST_F (RecordPageWindow, TabsWaitForAReplayToFinish)
     loaded.bars.resize (4);
     loaded.barIndex = 4;
     page->recordInto().showLoadedBars (std::move (loaded));
-    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    program->click (main().tabButton (MainWindow::voicePage));
     EXPECT_TRUE (page->isVisible());
-    EXPECT_EQ (apptest::answerWarningBoxes(), juce::StringArray ("Warning: Song in progress, do not close."));
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    EXPECT_EQ (WholeProgram::openBoxText(), "Warning. Song in progress, do not close.");
+    ASSERT_TRUE (program->answer ("OK"));
     ASSERT_TRUE (pumpUntil ([this] { return ! page->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
-    main->buttonClicked (&main->tabButton (MainWindow::voicePage));
+    program->click (main().tabButton (MainWindow::voicePage));
     EXPECT_FALSE (page->isVisible());
 }
 
@@ -133,12 +120,11 @@ TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
     ports->piano.send (hex ("90 3C 40"));
     ports->piano.send (hex ("80 3C 00"));
-    window.reset(); // stops the recorder's timer and joins its clock before the link goes
+    program->close(); // stops the recorder's timer and joins its clock before the link goes
     expectNoClockRunning();
-    resetSharedState();
 
     // Again, this time during a playback.
-    SetUp();
+    restart();
     click ("record");
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
     ports->piano.send (hex ("90 3C 40"));
@@ -148,6 +134,6 @@ TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
     click ("play");
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::playback; }));
     EXPECT_TRUE (page->recordInto().clockThread().isThreadRunning());
-    window.reset();
+    program->close();
     expectNoClockRunning();
 }

@@ -1,12 +1,8 @@
 // The rhythm page inside the whole program with the simulated piano: what
 // reaches the sampler, and a shut-down while the rhythm threads run.
-#include "state/SharedState.h"
-#include "app/AppTestSupport.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "midifile/MidiFileReader.h"
 #include "pages/drumwindow.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +10,6 @@
 
 namespace
 {
-using apptest::pumpUntil;
-
-void click (juce::Button& b)
-{
-    b.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
 // The notes a style's A and B patterns play.
 std::set<int> styleNotes (int style)
 {
@@ -39,36 +27,32 @@ std::set<int> styleNotes (int style)
     return notes;
 }
 
-class RhythmInProgram : public ::testing::Test
+class RhythmInProgram : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::make_unique<PianoPorts>());
-        main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([this] { return pianoLink.sendingEnabled != 0; }, 30000)) << "the piano was not identified";
-        main->buttonClicked (&main->menuButton (MainWindow::rhythmPage));
-        page = dynamic_cast<drumwindow*> (main->getPage (MainWindow::rhythmPage));
+        WholeProgramTest::SetUp();
+        openRhythmPage();
+    }
+
+    void openRhythmPage()
+    {
+        ASSERT_TRUE (program->openPage (MainWindow::rhythmPage));
+        page = dynamic_cast<drumwindow*> (main().getPage (MainWindow::rhythmPage));
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isVisible());
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        resetSharedState();
-    }
+    void click (juce::Button& b) { program->click (b); }
 
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
     drumwindow* page = nullptr;
 };
 } // namespace
 
 TEST_F (RhythmInProgram, AStyleStartedAndSwitchedToBReachesTheSampler)
 {
-    auto& schedule = main->drumSynth().synthAudioSource.schedule;
+    auto& schedule = main().drumSynth().synthAudioSource.schedule;
     constexpr int rock1 = 11;
     click (page->styleButton (rock1));
     EXPECT_EQ (page->getCurrentStyle(), rock1);
@@ -104,10 +88,12 @@ TEST_F (RhythmInProgram, ClosingWithTheMetronomeAtFortyOrTheRhythmRunningEndsAtO
     click (page->metronomeButton());
     ASSERT_TRUE (page->tempoPanel().isPlaying());
     ASSERT_TRUE (pumpUntil ([&] { return page->tempoPanel().metronome().passCount.load() > 0; }));
-    window.reset();
+    program.reset();
 
-    SetUp();
+    program = std::make_unique<WholeProgram>();
+    ASSERT_TRUE (program->waitForMainMenu());
+    openRhythmPage();
     click (page->startStopButton());
     ASSERT_TRUE (pumpUntil ([&] { return page->rhythm().passCount.load() > 10; }));
-    window.reset();
+    program->close();
 }

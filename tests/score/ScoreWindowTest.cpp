@@ -1,14 +1,10 @@
-#include "state/SharedState.h"
 #include "ScoreTestSupport.h"
 
-#include "app/AppTestSupport.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
 #include "scoreview/Score_cpt.h"
 #include "support/ClockFollowingPlayer.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +14,6 @@ using namespace score;
 
 namespace
 {
-using apptest::pumpUntil;
-
 constexpr int kTempo = 60, kBeat = 1000;
 
 // Two bars for both hands at 60 BPM, in beats: a chord, beamed eighths and
@@ -66,29 +60,16 @@ const ExpectedBar kExpected[] = {
     { 3, 2, 0, 0, 1, 1, 5 + 2 + 1, 0, 1 },
 };
 
-class ScoreOnTheRecordPage : public ::testing::Test
+class ScoreOnTheRecordPage : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load() != 0; }, 30000)) << "the piano was not identified";
-        main->showPage (MainWindow::recordPage);
-        record = dynamic_cast<RecordWindow*> (main->getPage (MainWindow::recordPage));
+        WholeProgramTest::SetUp();
+        ASSERT_TRUE (program->openPage (MainWindow::recordPage));
+        record = dynamic_cast<RecordWindow*> (main().getPage (MainWindow::recordPage));
         ASSERT_NE (record, nullptr);
         record->tempoPanelChanged ("tempowindowname2", 1, kTempo);
-    }
-
-    void TearDown() override
-    {
-        apptest::answerWarningBoxes(); // none stays up for the next test
-        window.reset();
-        recordClock.state = 0;
-        resetSharedState();
     }
 
     Score_Viewport_cpt& content() { return *record->recordInto().scoreComponent().getContent(); }
@@ -137,9 +118,6 @@ protected:
                 EXPECT_LT (image.getPixelAt (x, y).getBrightness(), 0.5f) << "staff line at " << x << "," << y;
     }
 
-    PianoPorts* ports = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
     RecordWindow* record = nullptr;
 };
 } // namespace
@@ -149,12 +127,11 @@ TEST_F (ScoreOnTheRecordPage, ALoadedRecordingIsDrawnBarByBar)
     const auto file = juce::File::createTempFile (".recordcorvask");
     ASSERT_TRUE (recordingfile::writeFileSafely (file, recordingfile::encode (tuneBars(), {}, 2)));
     record->chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
-    record->button ("load").triggerClick();
+    program->click (record->button ("load"));
 
     ASSERT_TRUE (pumpUntil ([this] { return content().barComponentCount() >= 2 && ! record->isBusy(); }, 30000));
     file.deleteFile();
-    const auto warnings = apptest::answerWarningBoxes();
-    EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("; ");
+    EXPECT_EQ (WholeProgram::openBox(), nullptr) << WholeProgram::openBoxText();
     EXPECT_FALSE (content().getModel().checkpoints().empty()) << "the replay ends by collecting the cursor's checkpoints";
     EXPECT_EQ (record->recordInto().scoreComponent().getViewport().getViewPositionX(), 0) << "and returns to the start";
     expectTheTune();
@@ -167,9 +144,9 @@ TEST_F (ScoreOnTheRecordPage, TheTunePlayedLiveGivesTheSameBars)
     for (const auto& n : kTune)
         ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeat), (int) ((n.bar * 4 + n.to) * kBeat), n.midi);
     ClockFollowingPlayer player (ports->piano, cues, 4 * kBeat);
-    record->button ("record").triggerClick();
+    program->click (record->button ("record"));
     ASSERT_TRUE (pumpUntil ([this, &player] { return player.done() && record->recordInto().recordingBar() >= 2; }, 30000));
-    record->button ("stop").triggerClick();
+    program->click (record->button ("stop"));
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::idle; }));
 
     const auto recorded = record->recordInto().copyBars();

@@ -1,64 +1,32 @@
-#include "state/SharedState.h"
-#include "app/Application.h"
-#include "app/AppTestSupport.h"
-#include "app/MainWindow.h"
 #include "state/VelocityCurveBanks.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A mouse event on `c` at (x, y), as the component's own handlers get it.
-juce::MouseEvent mouseAt (juce::Component& c, int x, int y, bool dragged = false)
-{
-    const juce::Point<float> p ((float) x, (float) y);
-    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), p,
-             juce::Time::getCurrentTime(), 1, dragged };
-}
-
-void drag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8)
-{
-    c.mouseDown (mouseAt (c, from.x, from.y));
-    for (int i = 1; i <= steps; ++i)
-    {
-        const auto p = from + (to - from) * i / steps;
-        c.mouseDrag (mouseAt (c, p.x, p.y, true));
-    }
-    c.mouseUp (mouseAt (c, to.x, to.y, true));
-}
-
-class GlobalWindow : public ::testing::Test
+class GlobalWindow : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        main = &window->content().pageContainer();
-        ASSERT_TRUE (apptest::pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 30000));
-        ASSERT_TRUE (apptest::deliverPendingMessages());
-        main->buttonClicked (&main->globalButton());
-        page = dynamic_cast<globalwindow*> (main->getPage (MainWindow::globalPage));
+        WholeProgramTest::SetUp();
+        ASSERT_TRUE (deliverPendingMessages());
+        ASSERT_TRUE (program->openPage (MainWindow::globalPage));
+        page = dynamic_cast<globalwindow*> (main().getPage (MainWindow::globalPage));
         ASSERT_NE (page, nullptr);
         ports->piano.clearReceived();
     }
 
-    void TearDown() override
+    // The curve editor, shown and still.
+    void openCurveEditor()
     {
-        apptest::answerWarningBoxes(); // none stays up for the next test
-        window.reset();
-        resetSharedState();
+        program->click (page->viewButton());
+        ASSERT_TRUE (pumpUntil ([this] { return page->curvePanel().isShowing() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
     }
 
     int countFrames (const std::string& body) { return ports->piano.countReceived (hex ("F0 MFR 32 " + body + " F7")); }
 
-    PianoPorts* ports = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
     globalwindow* page = nullptr;
 };
 } // namespace
@@ -76,7 +44,7 @@ TEST_F (GlobalWindow, ReverbTypeAndADraggedEqualiserBandReachThePiano)
     auto& graph = page->graph();
     const auto treble = graph.trebleHandle();
     const int w = graph.getWidth(), h = graph.getHeight();
-    drag (graph, treble, { w * 80 / 127, 0 });
+    program->drag (graph, treble, { w * 80 / 127, 0 });
     EXPECT_FALSE (graph.isHolding());
     EXPECT_EQ (pianoParameters.eqTrebleGain, 12);
     EXPECT_EQ (pianoParameters.eqTrebleFreq, 80);
@@ -91,7 +59,7 @@ TEST_F (GlobalWindow, ReverbTypeAndADraggedEqualiserBandReachThePiano)
     // Released again where it was, every value comes back unchanged.
     ports->piano.clearReceived();
     const auto now = graph.trebleHandle();
-    drag (graph, now, now, 1);
+    program->drag (graph, now, now, 1);
     EXPECT_EQ (pianoParameters.eqTrebleFreq, 80);
     EXPECT_EQ (pianoParameters.eqBassFreq, 32);
     EXPECT_EQ (countFrames ("09 0B 50"), 1);
@@ -100,8 +68,7 @@ TEST_F (GlobalWindow, ReverbTypeAndADraggedEqualiserBandReachThePiano)
 
 TEST_F (GlobalWindow, ThePointEditorInsertsMovesAndDeletesPoints)
 {
-    page->viewButton().triggerClick();
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->curvePanel().isShowing(); }));
+    openCurveEditor();
     auto& editor = page->curvePanel().pointEditor();
     auto& points = page->curvePanel().samples();
     ASSERT_EQ (points.count(), 33);
@@ -109,49 +76,44 @@ TEST_F (GlobalWindow, ThePointEditorInsertsMovesAndDeletesPoints)
 
     // A press near sample 4 (x 32) selects it; dragged up it moves there.
     const auto [sx, sy] = geo.pointToScreen (*points.pointAt (4));
-    drag (editor, { sx + 1, sy }, { sx + 1, geo.pointToScreen ({ 0, 100 }).second });
+    program->drag (editor, { sx + 1, sy }, { sx + 1, geo.pointToScreen ({ 0, 100 }).second });
     EXPECT_EQ (points.count(), 33);
     EXPECT_EQ (points.selectedIndex(), 4);
     EXPECT_NEAR (points.pointAt (4)->y, 100, 1);
 
     // Dragged far above the chart, an inner point goes.
-    drag (editor, { sx, geo.pointToScreen ({ 0, points.pointAt (4)->y }).second }, { sx, -600 });
+    program->drag (editor, { sx, geo.pointToScreen ({ 0, points.pointAt (4)->y }).second }, { sx, -600 });
     EXPECT_EQ (points.count(), 32);
     EXPECT_FALSE (editor.isDragging());
 
     // The last point dragged there stays at 127.
     const auto [lx, ly] = geo.pointToScreen (*points.pointAt (31));
-    drag (editor, { lx, ly }, { lx, -600 });
+    program->drag (editor, { lx, ly }, { lx, -600 });
     EXPECT_EQ (points.count(), 32);
     EXPECT_EQ (*points.pointAt (31), (CurvePointList::Point { 255, 127 }));
 }
 
 TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
 {
-    page->viewButton().triggerClick();
-    page->blackKeysButton().triggerClick();
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->getCurveSide() == 1; }));
+    openCurveEditor();
+    program->click (page->blackKeysButton());
+    ASSERT_TRUE (pumpUntil ([this] { return page->getCurveSide() == 1; }));
     const auto whiteBefore = velocityCurveBanks.current[0];
-    page->drawButton().triggerClick();
+    program->click (page->drawButton());
     auto& panel = page->curvePanel();
     auto& surface = panel.drawingSurface();
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return surface.isShowing(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
 
-    // A stroke from the bottom left, rising to the top right, one point a tick.
+    // A stroke from the bottom left, rising to the top right, in a hand's
+    // small steps; the surface's own timer takes one point a tick.
     const int w = surface.getWidth(), h = surface.getHeight();
-    surface.mouseDown (mouseAt (surface, 2, h - 2));
-    for (int i = 0; i <= 40 && ! surface.currentStroke().isDone(); ++i)
-    {
-        const int x = 2 + i * (w - 4) / 40;
-        surface.mouseDrag (mouseAt (surface, x, h - 2 - i * (h - 4) / 40, true));
-        surface.timerCallback();
-    }
-    surface.mouseUp (mouseAt (surface, w - 2, 2, true));
+    program->drag (surface, { 2, h - 2 }, { w - 2, 2 }, 120,
+                   [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (3); });
     ASSERT_TRUE (surface.currentStroke().isDone());
     EXPECT_EQ (surface.currentStroke().frameState, CurveStroke::finished);
 
     // Within 200 ms the editor shows it and draw mode ends.
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return panel.pointEditorShown == 1 && ! page->drawButton().getToggleState(); }, 30000));
+    ASSERT_TRUE (pumpUntil ([&] { return panel.pointEditorShown == 1 && ! page->drawButton().getToggleState(); }, 30000));
     const auto& bank = velocityCurveBanks.current[1];
     EXPECT_LE (bank[0], 3);
     EXPECT_GE (bank[255], 120) << "the height where the stroke passed the completion line";
@@ -179,15 +141,15 @@ TEST_F (GlobalWindow, ALoadedFileSyncsWithLoadingShownUntilTheUploadEnds)
     auto dir = juce::File::createTempFile ("sync");
     dir.createDirectory();
     const auto file = savedSettings (*page, dir);
-    ASSERT_TRUE (apptest::answerWarningBoxes().isEmpty());
+    ASSERT_EQ (WholeProgram::openBox(), nullptr);
     page->loadSettingsFrom (file);
     EXPECT_EQ (page->loadingLabel().getText(), "LOADING...");
     EXPECT_TRUE (page->overlay().isVisible());
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->loadingLabel().getText().isEmpty(); }, 30000));
+    ASSERT_TRUE (pumpUntil ([this] { return page->loadingLabel().getText().isEmpty(); }, 30000));
     EXPECT_FALSE (page->overlay().isVisible());
     EXPECT_EQ (countFrames ("14 00 00"), 1) << "the upload's end";
     EXPECT_EQ (ports->pacer.framesAnswered(), 40 + 16);
-    EXPECT_TRUE (main->isEnabled());
+    EXPECT_TRUE (main().isEnabled());
     dir.deleteRecursively();
 }
 
@@ -201,19 +163,19 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
     ports->pacer.silentAfter = 10;
     page->loadSettingsFrom (file);
     ASSERT_EQ (page->loadingLabel().getText(), "LOADING...");
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->midiLink().isTransferring(); }, 30000));
+    ASSERT_TRUE (pumpUntil ([this] { return ! main().midiLink().isTransferring(); }, 30000));
     EXPECT_EQ (page->loadingLabel().getText(), "");
     EXPECT_FALSE (page->overlay().isVisible());
     EXPECT_EQ (countFrames ("14 00 00"), 0) << "no upload was finished";
-    EXPECT_TRUE (main->isEnabled()) << "a silent piano is not a lost one";
+    EXPECT_TRUE (main().isEnabled()) << "a silent piano is not a lost one";
 
     // Lost during the next one.
     ports->pacer.silentAfter = -1;
     page->loadSettingsFrom (file);
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ports->pacer.framesAnswered() > 20; }, 30000));
+    ASSERT_TRUE (pumpUntil ([this] { return ports->pacer.framesAnswered() > 20; }, 30000));
     ports->ports.unplug (ports->piano.name);
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return ! main->isEnabled(); }, 30000));
-    EXPECT_FALSE (main->midiLink().isTransferring());
+    ASSERT_TRUE (pumpUntil ([this] { return ! main().isEnabled(); }, 30000));
+    EXPECT_FALSE (main().midiLink().isTransferring());
     EXPECT_EQ (page->loadingLabel().getText(), "");
     EXPECT_FALSE (pianoLink.pianoConnected);
     dir.deleteRecursively();
@@ -222,8 +184,7 @@ TEST_F (GlobalWindow, ASyncWhosePianoFallsSilentOrIsLostEndsWithLoadingCleared)
 TEST_F (GlobalWindow, TheResetQuestionIsAnsweredThroughTheMailbox)
 {
     auto& banks = velocityCurveBanks;
-    page->viewButton().triggerClick();
-    ASSERT_TRUE (apptest::pumpUntil ([this] { return page->curvePanel().isShowing(); }));
+    openCurveEditor();
     // The editor's curve moved away from the selected preset and stored.
     auto& points = page->curvePanel().samples();
     points.select (8);
@@ -232,27 +193,19 @@ TEST_F (GlobalWindow, TheResetQuestionIsAnsweredThroughTheMailbox)
     const auto edited = banks.current[0];
     ASSERT_NE (edited, banks.reference[0]);
 
-    const auto answer = [this] (int result)
+    const auto answer = [this] (const char* button)
     {
-        page->resetButton().triggerClick();
-        juce::AlertWindow* box = nullptr;
-        apptest::pumpUntil ([&]
-        {
-            box = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-            return box != nullptr;
-        });
-        if (box == nullptr)
+        program->click (page->resetButton());
+        EXPECT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+        EXPECT_TRUE (WholeProgram::openBoxText().startsWith ("Warning. ")) << WholeProgram::openBoxText();
+        if (! program->answer (button))
             return false;
-        EXPECT_EQ (box->getName(), "Warning");
-        box->exitModalState (result);
-        // The box's callback runs on a later turn of the loop, then the
-        // container's 10 ms timer hands the answer to the page.
-        apptest::deliverPendingMessages();
-        return apptest::pumpUntil ([] { return modalResultMailbox.answerPending == 0; });
+        // The container's 10 ms timer hands the answer to the page.
+        return pumpUntil ([] { return modalResultMailbox.answerPending == 0; });
     };
 
-    ASSERT_TRUE (answer (0)) << "No";
+    ASSERT_TRUE (answer ("No"));
     EXPECT_EQ (banks.current[0], edited) << "No changes nothing";
-    ASSERT_TRUE (answer (1)) << "Yes";
+    ASSERT_TRUE (answer ("Yes"));
     EXPECT_EQ (banks.current[0], banks.reference[0]) << "Yes restores the selected preset";
 }

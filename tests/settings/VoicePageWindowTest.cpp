@@ -1,11 +1,10 @@
 // The voice page in the whole program, with the simulated piano behind fake
 // ports, and the message boxes of the look and feel. Needs a display.
-#include "state/SharedState.h"
 #include "app/AppTestSupport.h"
-#include "app/Application.h"
-#include "app/MainWindow.h"
 #include "base/MyStyle.h"
-#include "support/PianoPorts.h"
+#include "support/WholeProgram.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -13,36 +12,29 @@ using namespace voicepage;
 
 namespace
 {
-using apptest::pumpUntil;
-
-// A click on row `row` of a pick list, the way the mouse makes one.
-void clickRow (combox_floatinf_windows& list, int row)
-{
-    const int rowHeight = list.getHeight() / list.visibleRows;
-    const int y = row * rowHeight + rowHeight / 2;
-    list.pressAt (y);
-    list.releaseAt (list.getWidth() / 2, y);
-}
-
-class VoicePageInProgram : public ::testing::Test
+class VoicePageInProgram : public WholeProgramTest
 {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        auto p = std::make_unique<PianoPorts>();
-        ports = p.get();
-        window = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (p));
-        main = &window->content().pageContainer();
-        ASSERT_TRUE (pumpUntil ([] { return pianoLink.sendingEnabled.load(); }, 30000)) << "the piano was not identified";
-        main->buttonClicked (&main->menuButton (MainWindow::voicePage));
+        WholeProgramTest::SetUp();
+        ASSERT_TRUE (program->openPage (MainWindow::voicePage));
         ports->piano.clearReceived();
     }
 
-    void TearDown() override
+    // The "-" or "+" of an octave control.
+    static juce::Button& stepButton (juce::Slider& s, const juce::String& text)
     {
-        window.reset();
-        resetSharedState();
+        for (auto* child : s.getChildren())
+            if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == text)
+                return *b;
+        throw std::runtime_error ("no " + text.toStdString() + " button");
+    }
+
+    bool panelSettled (Part part)
+    {
+        auto& panel = main().voice().chooserPanel (part);
+        return ! juce::Desktop::getInstance().getAnimator().isAnimating (&panel);
     }
 
     std::vector<std::string> received()
@@ -53,16 +45,12 @@ protected:
         ports->piano.clearReceived();
         return out;
     }
-
-    PianoPorts* ports = nullptr;
-    std::unique_ptr<NewProjectApplication::MainWindow> window;
-    MainWindow* main = nullptr;
 };
 } // namespace
 
 TEST_F (VoicePageInProgram, APickedVoiceAndAMovedSliderReachThePiano)
 {
-    auto& page = main->voice();
+    auto& page = main().voice();
     ASSERT_TRUE (page.isVisible());
     EXPECT_FALSE (page.getNotConnectedOverlay().isVisible());
     EXPECT_EQ (page.voiceLabel (mainPart).getText(), "Grand Piano");
@@ -73,47 +61,84 @@ TEST_F (VoicePageInProgram, APickedVoiceAndAMovedSliderReachThePiano)
     EXPECT_EQ (chooser.getGroupList().getItemText (2), "Strings & Pads");
     EXPECT_EQ (chooser.getItemList().getNumItems(), 40);
 
-    page.buttonClicked (&page.voiceButton (mainPart));
+    program->click (page.voiceButton (mainPart));
     EXPECT_TRUE (page.chooserPanel (mainPart).isPanelShowing());
     EXPECT_EQ (chooser.getTitleLabel().getText(), "SELECT MAIN VOICE");
-    ASSERT_TRUE (pumpUntil ([&] { return page.chooserPanel (mainPart).getX() == 0; })) << "the chooser slides in";
+    ASSERT_TRUE (pumpUntil ([&] { return page.chooserPanel (mainPart).getX() == 0 && panelSettled (mainPart); })) << "the chooser slides in";
 
     // A group picks its first voice at once; then item 3 of it.
-    clickRow (chooser.getGroupList(), 2);
+    program->clickRow (chooser.getGroupList(), 2);
     EXPECT_EQ (chooser.getGroupLabel().getText(), "Strings & Pads");
     EXPECT_EQ (chooser.getItemList().getNumItems(), 42);
-    clickRow (chooser.getItemList(), 3);
+    program->clickRow (chooser.getItemList(), 3);
     EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 00 00 5A F7")), toHex (hex ("F0 MFR 32 00 00 5D F7")) }));
     EXPECT_EQ (pianoParameters.voiceMain, 93);
     EXPECT_EQ (page.voiceLabel (mainPart).getText(), juce::String (pianoCatalogue.voiceNames[93]));
 
-    // Closing hides only this chooser's panel and sends nothing.
-    chooser.buttonClicked (&chooser.getCloseButton());
+    // Closing hides only this chooser's panel and sends nothing; the page takes clicks again.
+    program->click (chooser.getCloseButton());
     EXPECT_FALSE (page.chooserPanel (mainPart).isPanelShowing());
     EXPECT_FALSE (page.chooserPanel (splitPart).isPanelShowing());
     EXPECT_FALSE (page.chooserPanel (layerPart).isPanelShowing());
+    ASSERT_TRUE (pumpUntil ([&] { return panelSettled (mainPart); }));
+    EXPECT_FALSE (page.chooserPanel (mainPart).getBounds().intersects (page.getLocalBounds())) << "slid away";
 
-    page.partSlider (Kind::volume, mainPart).setValue (80, juce::sendNotificationSync);
-    EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 03 00 50 F7")) }));
+    // One wheel notch over the main volume: the value it lands on goes out.
+    auto& volume = page.partSlider (Kind::volume, mainPart);
+    const auto before = volume.getValue();
+    program->wheel (volume, 1);
+    EXPECT_GT (volume.getValue(), before);
+    EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex ("F0 MFR 32 03 00 " + toHex ({ (uint8_t) volume.getValue() }) + " F7")) }));
+}
+
+TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
+{
+    auto& page = main().voice();
+    struct Case { Part part; const char* octaveFrame; };
+    for (const auto& c : { Case { splitPart, "F0 MFR 32 08 05 3F F7" }, Case { layerPart, "F0 MFR 32 08 06 3F F7" } })
+    {
+        SCOPED_TRACE (c.part == splitPart ? "split" : "layer");
+        program->click (page.modeButton (c.part));
+        EXPECT_TRUE (page.modeButton (c.part).getToggleState());
+        EXPECT_FALSE (received().empty()) << "the keyboard mode went out";
+
+        auto& octave = page.partSlider (Kind::octave, c.part);
+        ASSERT_TRUE (octave.isEnabled());
+        ASSERT_EQ (octave.getValue(), 0.0);
+        program->click (stepButton (octave, "-"));
+        EXPECT_EQ (octave.getValue(), -1.0) << "the OCTAVE caption must not take the press";
+        EXPECT_EQ (received(), (std::vector<std::string> { toHex (hex (c.octaveFrame)) }));
+        program->click (stepButton (octave, "+"));
+        EXPECT_EQ (octave.getValue(), 0.0);
+        received();
+
+        program->click (page.modeButton (c.part));
+        EXPECT_FALSE (page.modeButton (c.part).getToggleState());
+        received();
+    }
 }
 
 TEST_F (VoicePageInProgram, AnOpenChooserStaysOpenAcrossAResize)
 {
-    auto& page = main->voice();
-    page.buttonClicked (&page.voiceButton (layerPart));
+    auto& page = main().voice();
+    program->click (page.voiceButton (layerPart));
     ASSERT_TRUE (page.chooserPanel (layerPart).isPanelShowing());
     EXPECT_EQ (page.chooserPanel (layerPart).getName(), "sliderwindowsplit");
     EXPECT_EQ (page.chooserPanel (splitPart).getName(), "sliderwindowsplit");
     EXPECT_EQ (page.chooserPanel (mainPart).getName(), "sliderwindowmain");
 
-    window->setBoundsConstrained ({ 0, 0, 1350, 1000 });
-    ASSERT_TRUE (pumpUntil ([&] { return page.getWidth() == main->getWidth() && main->getWidth() == window->getWidth(); }));
+    program->window().setBoundsConstrained ({ 0, 0, 1350, 1000 });
+    ASSERT_TRUE (pumpUntil ([&] { return page.getWidth() == main().getWidth() && main().getWidth() == program->window().getWidth() && panelSettled (layerPart); }));
     auto& panel = page.chooserPanel (layerPart);
     EXPECT_TRUE (panel.isPanelShowing());
     EXPECT_EQ (panel.getBounds(), page.getLocalBounds());
     EXPECT_EQ (page.voiceChooser (layerPart).getBounds(), page.getLocalBounds()) << "the chooser fills its new panel";
     EXPECT_FALSE (page.chooserPanel (mainPart).isPanelShowing());
     EXPECT_EQ (received(), std::vector<std::string>()) << "opening and resizing send nothing";
+
+    // Its close button still takes the click in the new size.
+    program->click (page.voiceChooser (layerPart).getCloseButton());
+    EXPECT_FALSE (panel.isPanelShowing());
 }
 
 TEST (MessageBox, TwoButtonsInThePalette)

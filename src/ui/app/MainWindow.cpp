@@ -37,6 +37,8 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
     // widgets
     messageLbl.setFont (juce::Font (30.0f).withTypefaceStyle ("Regular"));
     messageLbl.setJustificationType (juce::Justification::centred);
+    // Brought to the front over the pages' no-piano covers, which must still take their clicks.
+    messageLbl.setInterceptsMouseClicks (false, false);
     addChildComponent (messageLbl);
 
     const auto bt = picture (EmbeddedResources::bluetooth_png, EmbeddedResources::bluetooth_pngSize);

@@ -143,6 +143,8 @@ Voicewindow::Voicewindow()
             label.setColour (juce::Label::backgroundColourId, clear);
             const bool octaveAtLeft = c == 4 && p != mainPart;
             label.setJustificationType (octaveAtLeft ? juce::Justification::centredLeft : juce::Justification::centred);
+            // The OCTAVE captions are drawn over their "-" buttons; a caption never takes a press.
+            label.setInterceptsMouseClicks (false, false);
             addAndMakeVisible (label);
         }
 

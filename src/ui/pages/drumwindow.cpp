@@ -115,6 +115,8 @@ drumwindow::drumwindow()
     title.setFont (juce::Font (25.0f).withTypefaceStyle ("Regular"));
     title.setJustificationType (juce::Justification::centred);
     title.setColour (juce::Label::textColourId, kText);
+    // The title strip spans the page over the back button; it never takes a press.
+    title.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (title);
 
     tempoCtl = std::make_unique<tempojiajianzhuanyong> (this);

@@ -1,0 +1,224 @@
+#include "support/WholeProgram.h"
+
+#include "state/SharedState.h"
+#include "state/RecordClock.h"
+
+namespace
+{
+bool settled()
+{
+    return !juce::Desktop::getInstance().getAnimator().isAnimating();
+}
+} // namespace
+
+WholeProgram::WholeProgram() : WholeProgram (std::make_unique<PianoPorts>()) { }
+
+WholeProgram::WholeProgram (std::unique_ptr<MidiPorts> ports)
+{
+    resetSharedState();
+    topLevel = std::make_unique<NewProjectApplication::MainWindow> ("Bramwelton 1.02", std::move (ports));
+}
+
+WholeProgram::~WholeProgram()
+{
+    close();
+    recordClock.state = RecordClock::idle;
+    resetSharedState();
+}
+
+void WholeProgram::close()
+{
+    // A box left open by a failed test would outlive the window it speaks for.
+    // The loop runs only once the window is gone: what a test lent the
+    // program (a lambda over its locals) may already be out of scope.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    topLevel.reset();
+    deliverPendingMessages();
+}
+
+bool WholeProgram::waitForMainMenu()
+{
+    auto& m = main();
+    return pumpUntil (
+        [&m]
+        {
+            const auto* panel = m.connectionPanel();
+            return pianoLink.sendingEnabled.load() && m.menuButton (0).isShowing() && (panel == nullptr || !panel->isPanelShowing())
+                && settled();
+        });
+}
+
+bool WholeProgram::openPage (int page)
+{
+    auto& m = main();
+    auto& button = page == MainWindow::globalPage ? m.globalButton()
+        : page == MainWindow::aboutPage           ? m.aboutButton()
+                                                  : m.menuButton (page);
+    click (button);
+    return pumpUntil ([&m, page] { return m.getPage (page) != nullptr && m.getPage (page)->isShowing() && settled(); });
+}
+
+juce::Rectangle<int> WholeProgram::visibleArea (juce::Component& c)
+{
+    // What the ancestors clip away cannot be clicked.
+    auto area = c.getLocalBounds();
+    auto* child = &c;
+    for (auto* parent = c.getParentComponent(); parent != nullptr; child = parent, parent = parent->getParentComponent())
+        area = parent->getLocalArea (child, area).getIntersection (parent->getLocalBounds());
+    return area;
+}
+
+void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::ModifierKeys buttons)
+{
+    auto* peer = top.getPeer();
+    ASSERT_NE (peer, nullptr) << top.getName() << " is not on the desktop";
+    // Presses stand further apart than a double click, so that two clicks in
+    // a row at one place are two single clicks, as the tests mean them.
+    const bool press = buttons.isAnyMouseButtonDown() && !buttonsDown;
+    eventTime = std::max ({ eventTime + 1, press ? lastPressTime + 500 : 0, juce::Time::currentTimeMillis() });
+    if (press)
+        lastPressTime = eventTime;
+    buttonsDown = buttons.isAnyMouseButtonDown();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons, juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, eventTime);
+}
+
+void WholeProgram::press (juce::Component& top, juce::Point<int> at)
+{
+    pointer (top, at, {});
+    pointer (top, at, juce::ModifierKeys::leftButtonModifier);
+    pointer (top, at, {});
+}
+
+void WholeProgram::click (juce::Component& c)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    ASSERT_FALSE (visibleArea (c).isEmpty()) << c.getName() << " has nothing to click";
+    press (*c.getTopLevelComponent(), visibleCentre (c));
+}
+
+void WholeProgram::clickAt (juce::Point<int> inWindow)
+{
+    press (window(), inWindow);
+}
+
+void WholeProgram::clickAt (juce::Component& c, juce::Point<int> inComponent)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    press (*top, top->getLocalPoint (&c, inComponent));
+}
+
+void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
+{
+    const int rowHeight = list.getHeight() / list.visibleRows;
+    clickAt (list, { list.getWidth() / 2, row * rowHeight + rowHeight / 2 });
+}
+
+void WholeProgram::drag (
+    juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& afterEachStep)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    const auto in = [&] (juce::Point<int> p) { return top->getLocalPoint (&c, p); };
+    pointer (*top, in (from), {});
+    pointer (*top, in (from), juce::ModifierKeys::leftButtonModifier);
+    if (afterEachStep)
+        afterEachStep();
+    for (int i = 1; i <= steps; ++i)
+    {
+        pointer (*top, in (from + (to - from) * i / steps), juce::ModifierKeys::leftButtonModifier);
+        if (afterEachStep)
+            afterEachStep();
+        else
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    pointer (*top, in (to), {});
+}
+
+void WholeProgram::wheel (juce::Component& c, int notches)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    const auto at = visibleCentre (c);
+    pointer (*top, at, {});
+    juce::MouseWheelDetails details {};
+    for (int i = 0; i < std::abs (notches); ++i)
+    {
+        details.deltaY = notches > 0 ? kLinuxNotch : -kLinuxNotch;
+        eventTime = std::max (eventTime + 1, juce::Time::currentTimeMillis());
+        top->getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), eventTime, details);
+    }
+}
+
+void WholeProgram::key (const juce::KeyPress& k)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* top = focused != nullptr ? focused->getTopLevelComponent() : &window();
+    ASSERT_NE (top->getPeer(), nullptr);
+    top->getPeer()->handleKeyPress (k);
+}
+
+juce::AlertWindow* WholeProgram::openBox()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i));
+            box != nullptr && box->isShowing() && box->isCurrentlyModal())
+            return box;
+    return nullptr;
+}
+
+juce::String WholeProgram::openBoxText()
+{
+    auto* box = openBox();
+    return box != nullptr ? box->getDescription() : juce::String();
+}
+
+bool WholeProgram::answer (const juce::String& buttonText)
+{
+    juce::AlertWindow* box = nullptr;
+    if (!pumpUntil ([&box] { return (box = openBox()) != nullptr; }))
+    {
+        ADD_FAILURE() << "no message box to answer \"" << buttonText << "\"";
+        return false;
+    }
+    juce::Button* button = nullptr;
+    juce::StringArray offered;
+    for (auto* child : box->getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isVisible())
+        {
+            offered.add (b->getButtonText());
+            if (b->getButtonText() == buttonText)
+                button = b;
+        }
+    if (button == nullptr)
+    {
+        ADD_FAILURE() << "the box \"" << box->getDescription() << "\" offers " << offered.joinIntoString (", ") << ", not " << buttonText;
+        return false;
+    }
+    juce::Component::SafePointer<juce::AlertWindow> open (box);
+    click (*button);
+    // The box goes on a later turn of the loop, and its answer with it.
+    if (!pumpUntil ([&open] { return open == nullptr || !open->isCurrentlyModal(); }))
+    {
+        ADD_FAILURE() << "the box stayed open after " << buttonText;
+        return false;
+    }
+    return deliverPendingMessages();
+}
+
+void WholeProgramTest::SetUp()
+{
+    program = std::make_unique<WholeProgram> (makePorts());
+    if (startsAtTheMainMenu())
+        ASSERT_TRUE (program->waitForMainMenu()) << "the piano was not identified";
+}
+
+std::unique_ptr<MidiPorts> WholeProgramTest::makePorts()
+{
+    auto p = std::make_unique<PianoPorts>();
+    ports = p.get();
+    configure (*p);
+    return p;
+}
