@@ -5,6 +5,8 @@
 #include "state/RecordClock.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/TapTempo.h"
+#include "sound/SoundTestSupport.h"
+#include "widgets/AudioSynthesiserDemo.h"
 #include "widgets/tempojiajianzhuanyong.h"
 #include "widgets/tempowindow.h"
 
@@ -341,5 +343,42 @@ TEST (TempoPanelRhythmMode, AStopSilencesTheClicksNotYetSounded)
     const size_t sounded = sink.soundingNotes().size();
     panel.timerCallback();
     EXPECT_EQ (sink.soundingNotes().size(), sounded);
+}
+
+// Both panels and the rhythm page share one synthesiser; the container tells
+// each when it moves the drums: the output already open is left alone (opening
+// it again would break the sound off), another one is opened.
+TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
+{
+    struct Starts final : juce::AudioIODeviceCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override {}
+        void audioDeviceAboutToStart (juce::AudioIODevice* d) override { ++count, name = d->getName(); }
+        void audioDeviceStopped() override {}
+        int count = 0;
+        juce::String name;
+    };
+
+    auto synth = std::make_unique<AudioSynthesiserDemo_new> (
+        std::make_unique<soundtest::OfflineAudioDeviceType> (juce::StringArray { "Out A", "Out B" }, 0, 48000.0));
+    Starts starts;
+    synth->audioDeviceManager.addAudioCallback (&starts);
+    ASSERT_EQ (starts.name, "Out A");
+    tempowindow panel;
+    panel.reinitialiseOutput ("Out B"); // no sampler yet: nothing to move
+    panel.setSynth (synth.get());
+
+    struct Step { const char* asked; int starts; const char* open; };
+    const Step steps[] = { { "Out A", 1, "Out A" }, { "Out B", 2, "Out B" }, { "Out B", 2, "Out B" }, { "Out A", 3, "Out A" } };
+    for (const auto& step : steps)
+    {
+        panel.reinitialiseOutput (step.asked);
+        EXPECT_EQ (starts.count, step.starts) << step.asked;
+        ASSERT_NE (synth->audioDeviceManager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (synth->audioDeviceManager.getCurrentAudioDevice()->getName(), juce::String (step.open));
+    }
+    synth->audioDeviceManager.removeAudioCallback (&starts);
+    panel.stopThreads();
 }
 } // namespace
