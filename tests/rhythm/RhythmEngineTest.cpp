@@ -2,6 +2,8 @@
 // where each hit lands on the grid, how patterns, fills and endings follow
 // each other, and the exact tick and click lengths.
 #include "rhythm/RhythmEngine.h"
+#include "rhythm/OfflineRhythm.h"
+#include "rhythm/RhythmShared.h"
 #include "rhythm/RhythmTestStyles.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,43 @@ TEST (RhythmPass, FillOnTheLastBeatPlaysWholeAndSwitchesAtOnce)
     ASSERT_EQ (snares.size(), 1u);
     EXPECT_EQ (snares[0].velocity, 81);
     EXPECT_NEAR (snares[0].dueTicks - toms[0].dueTicks, 480.0, 1.0 + kTol);
+}
+
+// Whatever the style, pattern, bar and place in it, the hits from a fill's
+// start to the next bar line are the fill file's own (read by JUCE's
+// MidiFile), none of the pattern's; a fill on the last beat begins a bar.
+TEST (RhythmPass, AFillsBarHoldsTheFillAlone)
+{
+    for (int style = 0; style < rhythm::kStyleCount; ++style)
+    {
+        const auto fill = rhythmtest::readStyleTicks (RhythmStyleTable[(size_t) (4 * style + RhythmEngine::patternFill)]);
+        for (uint8_t pattern : { RhythmEngine::patternA, RhythmEngine::patternB })
+            for (int bar = 0; bar < 4; ++bar)
+                for (int pos : { 0, 100, 250, 400 })
+                {
+                    SCOPED_TRACE (std::string (rhythm::styleLabel (style)) + (pattern == RhythmEngine::patternB ? " B" : " A")
+                                  + " bar " + std::to_string (bar) + " at " + std::to_string (pos));
+                    RhythmEngine engine;
+                    engine.loadStyle (&RhythmStyleTable[(size_t) (4 * style)], rhythm::styleListedTempo (style));
+                    engine.setTempo (120);
+                    engine.resetForRhythmStart();
+                    engine.requestVariation (pattern);
+                    PassDriver d (engine);
+                    const int bar0 = bar * 4 * engine.getPpq();
+                    d.runUntilTick (bar0 + pos);
+                    engine.startFill();
+                    const size_t before = d.heard.size();
+                    const bool lastBeat = pos >= 3 * engine.getPpq();
+                    const int from = lastBeat ? 0 : pos;
+                    const double barEnd = lastBeat ? bar0 + pos + 4 * engine.getPpq() : bar0 + 4 * engine.getPpq();
+                    d.runUntilTick (barEnd - 0.5);
+
+                    size_t fillHits = 0;
+                    for (int t : fill.noteOnTicks)
+                        fillHits += t >= from && t < 4 * engine.getPpq() ? 1 : 0;
+                    EXPECT_EQ (d.heard.size() - before, fillHits);
+                }
+    }
 }
 
 // A pattern whose every event lies on its tick 0 has no length of its own:

@@ -103,6 +103,7 @@ void RhythmEngine::resetForRhythmStart() noexcept
     // A pattern stopped between its last event and its loop point starts
     // again from its first event, not after a silent bar.
     mainConsumed = false;
+    mainHeldForFill = fillActive != 0;
 }
 
 void RhythmEngine::resetForMetronomeStart() noexcept
@@ -166,6 +167,7 @@ void RhythmEngine::applyStartFill() noexcept
 {
     requestVariation (currentPattern() == patternA ? patternB : patternA);
     fillActive = 1;
+    mainHeldForFill = true;
     fillIndex = 0;
 
     const int32_t pos = barPosition();
@@ -225,6 +227,11 @@ DueMicros RhythmEngine::dueOf (uint32_t eventTick, int64_t passTick, DueMicros p
 
 RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros due, int32_t& advanceTicks)
 {
+    // The bar line after a fill's start ends its bar (before a fill asked
+    // for on this very bar line starts). A fill on the last beat starts its
+    // own bar at tick 0: that bar line is the fill's.
+    if (beatInBar == 0 && mainTick > 0 && (int64_t) mainTick >= (int64_t) beatCounter * ppq)
+        mainHeldForFill = false;
     applyRequests();
     advanceTicks = 1;
 
@@ -263,7 +270,7 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
         }
         ++endTick;
     }
-    else if (! mainConsumed && ! switchesAtThisBarLine())
+    else if (! mainConsumed && ! mainHeldForFill && ! switchesAtThisBarLine())
     {
         while (mainIndex < main.size() && (int64_t) main[mainIndex].tick <= mainTick)
         {
@@ -274,7 +281,7 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
             mainConsumed = true;
     }
 
-    if (fillActive != 0 || endingActive != 0)
+    if (fillActive != 0 || endingActive != 0 || mainHeldForFill)
     {
         // The pattern keeps its place under a fill or an ending; what it would
         // have played meanwhile is dropped, not played all at once afterwards.

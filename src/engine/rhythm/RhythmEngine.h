@@ -108,6 +108,9 @@ public:
     uint32_t mainIndex = 0, fillIndex = 0, endIndex = 0;
     int32_t mainTick = 0, fillTick = 0, endTick = 0;
     bool mainConsumed = false;
+    // From a fill's start to the next bar line the pattern stays silent, also
+    // after a fill shorter than the rest of its bar.
+    bool mainHeldForFill = false;
 
     std::atomic<int32_t> timeSignatureIndex { 2 };
     std::atomic<uint32_t> variationState { 0xFF00 }; // low byte current, second byte pending
