@@ -267,6 +267,8 @@ TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
 struct RhythmOwner final : TempoPanelRhythmOwner
 {
     void blinkMetronomeButton (int) override { ++blinks; }
+    void metronomeStateChanged (bool playing) override { states.push_back (playing); }
+    std::vector<bool> states;
     void hideTempoPanel() override { ++hides; }
     void stopRhythm() override { ++stops; }
     int blinks = 0, hides = 0, stops = 0;

@@ -354,6 +354,13 @@ void drumwindow::blinkMetronomeButton (int)
                             metronomeBlinkPhase == 0 ? metronomeOn : metronomeOn2, 1.0f, {});
 }
 
+void drumwindow::metronomeStateChanged (bool metronomePlaying)
+{
+    metronomeBtn.setToggleState (metronomePlaying, juce::dontSendNotification);
+    if (! metronomePlaying && metronomeBlinkPhase != 0)
+        blinkMetronomeButton (0); // the next start shows the first picture again
+}
+
 void drumwindow::drain()
 {
     rhythm::drainDrumNotes (DrumNoteTable, *sink, rhythmVolume);

@@ -44,6 +44,7 @@ public:
     // the synthesiser goes.
     void stopThreads();
     void blinkMetronomeButton (int) override;
+    void metronomeStateChanged (bool playing) override;
     void hideTempoPanel() override;
     void tempoChanged (tempojiajianzhuanyong* control) override;
 

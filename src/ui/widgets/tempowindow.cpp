@@ -213,6 +213,8 @@ void tempowindow::startMetronome()
     metronomeThread->startMetronome();
     playing = 1;
     play.setToggleState (true, juce::dontSendNotification);
+    if (rhythmOwner != nullptr)
+        rhythmOwner->metronomeStateChanged (true);
 }
 
 void tempowindow::stopMetronome()
@@ -225,6 +227,8 @@ void tempowindow::stopMetronome()
     clickSink->cancelScheduled();
     playing = 0;
     play.setToggleState (false, juce::dontSendNotification);
+    if (rhythmOwner != nullptr)
+        rhythmOwner->metronomeStateChanged (false);
 }
 
 void tempowindow::buttonClicked (juce::Button* b)
