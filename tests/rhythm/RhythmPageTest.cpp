@@ -177,6 +177,21 @@ TEST (RhythmPage, ThePatternThatPlaysIsLitOnceAFillEnds)
     }
 }
 
+TEST (RhythmPage, ItsTimerRunsOnlyWhileTheRhythmPlaysOrAPatternWaits)
+{
+    Page p;
+    EXPECT_FALSE (p.page.isTimerRunning());
+    p.click (p.page.buttonB()); // asked for while stopped: it blinks
+    EXPECT_TRUE (p.page.isTimerRunning());
+
+    p.click (p.page.startStopButton());
+    EXPECT_TRUE (p.page.isTimerRunning());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.buttonB().getToggleState(); }));
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isTimerRunning(); }));
+    EXPECT_EQ (p.page.buttonB().getButtonText(), "B");
+}
+
 TEST (RhythmPage, EndThenStopThenStartPlaysTheRestOfTheEndingAndStops)
 {
     Page p;

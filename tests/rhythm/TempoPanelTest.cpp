@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <string>
 
 namespace
@@ -382,5 +383,52 @@ TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
     }
     synth->audioDeviceManager.removeAudioCallback (&starts);
     panel.stopThreads();
+}
+
+// Idle panels cost nothing: each polls its click flags only while its own
+// metronome or a record clock runs, and a record clock's start wakes them.
+TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
+{
+    SharedStateGuard guard;
+    RhythmOwner owner;
+    FakeDrumSink rhythmSink;
+    tempowindow rhythmPanel;
+    rhythmPanel.setName ("tempowindowname1");
+    rhythmPanel.setSink (&rhythmSink);
+    rhythmPanel.rhythmOwner = &owner;
+    rhythmPanel.hideForRhythmPage();
+    RecordPanel r;
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_FALSE (rhythmPanel.isTimerRunning());
+    EXPECT_FALSE (r.panel.isTimerRunning());
+
+    // Each panel's metronome, heard through that panel alone; the record
+    // page's at its click volume.
+    metronomeClickVolume = 90;
+    for (auto [panel, sink, velocity] : { std::tuple { &rhythmPanel, &rhythmSink, rhythmPanel.volume / 127.0f },
+                                          std::tuple { &r.panel, &r.sink, 90 / 127.0f } })
+    {
+        panel->startMetronome();
+        EXPECT_TRUE (panel->isTimerRunning());
+        ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink->soundingNotes().empty(); }));
+        EXPECT_EQ (sink->soundingNotes().front().note, 1);
+        EXPECT_FLOAT_EQ (sink->soundingNotes().front().velocity, velocity);
+        panel->stopMetronome();
+        ASSERT_TRUE (apptest::pumpUntil ([&] { return ! panel->isTimerRunning(); }));
+    }
+    EXPECT_EQ (rhythmSink.soundingNotes().size() + r.sink.soundingNotes().size(), 2u)
+        << "a click played by both panels, or none at all";
+
+    // A record clock starting, as the clock thread announces it.
+    const auto stateBefore = recordClock.state.load();
+    recordClock.state = RecordClock::recording;
+    clickClocksStarted().sendChangeMessage();
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return rhythmPanel.isTimerRunning() && r.panel.isTimerRunning(); }));
+    recordClickFlags.accentClick = 1;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return recordClickFlags.accentClick.load() == 0; }));
+    recordClock.state = RecordClock::idle;
+    EXPECT_TRUE (apptest::pumpUntil ([&] { return ! rhythmPanel.isTimerRunning() && ! r.panel.isTimerRunning(); }));
+    recordClock.state = stateBefore;
+    rhythmPanel.stopThreads();
 }
 } // namespace

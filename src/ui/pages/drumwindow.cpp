@@ -138,7 +138,6 @@ drumwindow::drumwindow()
     tempoCtl->setRange();
     tempoCtl->setValue (120);
     volume.setValue (100, juce::sendNotificationAsync);
-    startTimer (kTimerMs);
 }
 
 drumwindow::~drumwindow()
@@ -233,6 +232,8 @@ void drumwindow::buttonClicked (juce::Button* b)
         if (playing == 0 || ! patternBusy())
             rhythmThread->requestVariation (pattern);
         lightCurrentPattern();
+        if (rhythmThread->engine.pendingPattern() != rhythm::RhythmEngine::noPattern)
+            startTimer (kTimerMs); // the pending one blinks, also while stopped
     }
     else if (b == &fillBtn || b == &endBtn)
     {
@@ -401,6 +402,14 @@ void drumwindow::timerCallback()
         endBtn.setToggleState (false, juce::dontSendNotification);
         lightCurrentPattern();
         startStop.setToggleState (false, juce::dontSendNotification);
+    }
+
+    // Idle, the page costs nothing.
+    if (playing == 0 && engine.pendingPattern() == rhythm::RhythmEngine::noPattern)
+    {
+        aButton.setButtonText ("A");
+        bButton.setButtonText ("B");
+        stopTimer();
     }
 }
 
