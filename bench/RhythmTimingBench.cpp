@@ -151,18 +151,42 @@ double shownBeatSeconds (int shownBpm)
     return 60.0 / (shownBpm == 200 ? 199 : shownBpm);
 }
 
-// The times (s from the start) of the style's hits, from the style file's
-// ticks as JUCE's MidiFile reads them and the shown tempo; the pattern
-// repeats every whole bar after its last event. Nothing of the engine.
-std::vector<double> idealStyleHits (int shownBpm, double seconds)
+// What the run plays: pattern A, pattern B, a fill into B, or an ending,
+// each asked for before the start; or the metronome in 4/4.
+enum class Part { a, b, fill, ending, metronome };
+
+// The times (s from the start) of the style's hits, from the style files'
+// ticks as JUCE's MidiFile reads them and the shown tempo; a pattern repeats
+// every whole bar after its last event, a fill holds its bar alone and B
+// goes on under it from its own second bar. Nothing of the engine.
+std::vector<double> idealStyleHits (Part part, int shownBpm, double seconds)
 {
-    const auto ticks = rhythmtest::readStyleTicks (RhythmStyleTable[0]);
-    const double tickSeconds = shownBeatSeconds (shownBpm) / ticks.ppq;
+    const auto fileOf = [] (int i) { return rhythmtest::readStyleTicks (RhythmStyleTable[(size_t) i]); };
+    const auto pattern = fileOf (part == Part::a ? 0 : part == Part::ending ? 3 : 2);
+    const double tickSeconds = shownBeatSeconds (shownBpm) / pattern.ppq;
     std::vector<double> hits;
-    for (long long loop = 0; loop * ticks.loopTicks * tickSeconds < seconds; ++loop)
-        for (int t : ticks.noteOnTicks)
-            if (const double at = (double) (loop * ticks.loopTicks + t) * tickSeconds; at < seconds)
-                hits.push_back (at);
+    if (part == Part::ending)
+    {
+        for (int t : pattern.noteOnTicks)
+            hits.push_back (t * tickSeconds);
+        return rhythmtest::uniqueTimes (hits, 0.001);
+    }
+    int firstTick = 0;
+    if (part == Part::fill)
+    {
+        const auto fill = fileOf (1);
+        for (int t : fill.noteOnTicks)
+            if (t < fill.barTicks)
+                hits.push_back (t * tickSeconds);
+        firstTick = fill.barTicks;
+    }
+    for (long long loop = 0; loop * pattern.loopTicks * tickSeconds < seconds; ++loop)
+        for (int t : pattern.noteOnTicks)
+        {
+            const long long tick = loop * pattern.loopTicks + t;
+            if (tick >= firstTick && tick * tickSeconds < seconds)
+                hits.push_back ((double) tick * tickSeconds);
+        }
     // Hits in the same instant sound as one onset.
     return rhythmtest::uniqueTimes (hits, 0.001);
 }
@@ -180,10 +204,13 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s style|metronome BPM [SECONDS]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s style|styleB|fill|ending|metronome BPM [SECONDS]\n", argv[0]);
         return 2;
     }
-    const bool style = juce::String (argv[1]) == "style";
+    const juce::String mode (argv[1]);
+    const Part part = mode == "style" ? Part::a : mode == "styleB" ? Part::b : mode == "fill" ? Part::fill
+                    : mode == "ending" ? Part::ending : Part::metronome;
+    const bool style = part != Part::metronome;
     const int bpm = juce::String (argv[2]).getIntValue();
     const double seconds = argc > 3 ? juce::String (argv[3]).getDoubleValue() : 60.0;
 
@@ -210,6 +237,13 @@ int main (int argc, char** argv)
 
     const int shownBpm = page->tempoControl().getValue();
     TimeRunforDrum& thread = style ? page->rhythm() : page->tempoPanel().metronome();
+    if (part == Part::b)
+        page->buttonB().triggerClick();
+    else if (part == Part::fill)
+        page->fillButton().triggerClick();
+    else if (part == Part::ending)
+        page->endButton().triggerClick();
+    pump (20);
     const double pressedMs = juce::Time::getMillisecondCounterHiRes();
     if (style)
         page->startStopButton().triggerClick();
@@ -243,7 +277,7 @@ int main (int argc, char** argv)
     std::vector<double> ideal;
     if (style)
     {
-        ideal = idealStyleHits (shownBpm, seconds);
+        ideal = idealStyleHits (part, shownBpm, seconds);
     }
     else
     {
@@ -313,7 +347,7 @@ int main (int argc, char** argv)
     std::printf ("%-9s %3d BPM  hits %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms/min  "
                  "dropped %d  doubled %d  latency %.1f ms  start to first hit %.1f ms  rhythm thread %.2f %% of a core  "
                  "message thread %.2f %%\n",
-                 style ? "style" : "metronome", shownBpm, ideal.size(), percentile (errors, 0.5), percentile (errors, 0.99),
+                 mode.toRawUTF8(), shownBpm, ideal.size(), percentile (errors, 0.5), percentile (errors, 0.99),
                  errors.empty() ? 0.0 : *std::max_element (errors.begin(), errors.end()), slope * 60000.0, dropped,
                  doubled, latency * 1000.0, startToFirstHitMs, 100.0 * rhythmCpu / wall, 100.0 * messageCpu / wall);
     return 0;

@@ -94,9 +94,14 @@ void OfflineRhythm::run (Pass&& pass, Drain&& drain, double lengthMs)
 
 void OfflineRhythm::runRhythm (rhythm::RhythmEngine& engine, double lengthMs)
 {
+    engine.resetForRhythmStart();
+    continueRhythm (engine, lengthMs);
+}
+
+void OfflineRhythm::continueRhythm (rhythm::RhythmEngine& engine, double lengthMs)
+{
     rhythm::DrumNoteSlots slots;
     ScheduleSink sink (source);
-    engine.resetForRhythmStart();
     run ([&] (rhythm::DueMicros due)
          {
              int32_t advance = 1;

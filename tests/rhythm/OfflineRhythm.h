@@ -30,6 +30,8 @@ public:
     // Starts at startMs on the rig's clock and runs for lengthMs; the rhythm
     // page's path (drainDrumNotes) or the tempo panel's (the click flags).
     void runRhythm (rhythm::RhythmEngine& engine, double lengthMs);
+    // The same without the start's reset: the passes go on where the engine is.
+    void continueRhythm (rhythm::RhythmEngine& engine, double lengthMs);
     void runMetronome (rhythm::RhythmEngine& engine, double lengthMs);
 
     // Where a burst begins in the audio (ms after the start) and its level.

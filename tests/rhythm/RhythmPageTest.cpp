@@ -154,8 +154,10 @@ TEST (RhythmPage, ThePatternThatPlaysIsLitOnceAFillEnds)
             pass();
 
         p.click (p.page.fillButton()); // from A the fill leads to B
-        pass();
-        pass(); // a fill's tick-0 hit comes a pass late, on its own place in the grid
+        // A fill's tick-0 hit comes a pass late (after a pre-roll pass, two),
+        // on its own place in the grid.
+        for (int i = 0; i < 4 && DrumNoteTable.state (45) != rhythm::DrumNoteSlots::waiting; ++i)
+            pass();
         if (fillAt >= 360)
         {
             // The first tom drained means the page has seen the switch.

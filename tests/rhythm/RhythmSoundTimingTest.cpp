@@ -4,6 +4,7 @@
 // tempo the control shows: 60000 / BPM per beat, a shown 200 playing as 199.
 #include "rhythm/OfflineRhythm.h"
 #include "rhythm/RhythmShared.h"
+#include "rhythm/RhythmTestStyles.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,53 @@ TEST (RhythmSoundTiming, FourBarsOfEveryStyleSoundOnTheFilesGridAtTheShownTempo)
         rig.runRhythm (engine, fourBarsMs + 200.0);
         expectOnGrid (rig.onsets(), fileGrid (file, c.bpm, rig.sampleMs()), fourBarsMs, toleranceMs (rig));
     }
+}
+
+// A fill asked for before the start, and one on a bar's last beat: its bar
+// holds the fill's hits on the fill file's grid, then B goes on from its own
+// second bar. At 120 and 200 a restarted pattern has a pre-roll pass, which
+// takes no time.
+TEST (RhythmSoundTiming, AFillsHitsSoundOnTheFillFilesGrid)
+{
+    for (int bpm : { 90, 120, 200 })
+        for (bool lastBeat : { false, true })
+        {
+            SCOPED_TRACE (std::to_string (bpm) + (lastBeat ? " BPM, fill on the last beat" : " BPM, fill at the start"));
+            RhythmEngine engine;
+            engine.loadStyle (&RhythmStyleTable[0], rhythm::styleListedTempo (0));
+            engine.setTempo (bpm);
+            if (lastBeat)
+            {
+                // Three beats of A, then the fill: the passes run offline
+                // until the last beat, so the request lands exactly there.
+                rhythmtest::PassDriver d (engine);
+                engine.resetForRhythmStart();
+                d.runUntilTick (3 * engine.getPpq() + 10);
+            }
+            engine.startFill();
+
+            OfflineRhythm rig ({});
+            const auto fill = rhythmtest::readStyleTicks (RhythmStyleTable[1]);
+            const auto b = rhythmtest::readStyleTicks (RhythmStyleTable[2]);
+            const double tickMs = beatMsOfShownTempo (bpm) / fill.ppq;
+            std::vector<double> grid;
+            for (int t : fill.noteOnTicks)
+                if (t < fill.barTicks)
+                    grid.push_back (t * tickMs);
+            for (int t : b.noteOnTicks)
+                if (t >= b.barTicks && t < 2 * b.barTicks)
+                    grid.push_back (t * tickMs);
+            grid = rhythmtest::uniqueTimes (grid, OfflineRhythm::kBurstFrames * rig.sampleMs());
+
+            if (lastBeat)
+                rig.continueRhythm (engine, 2 * fill.barTicks * tickMs + 200.0);
+            else
+                rig.runRhythm (engine, 2 * fill.barTicks * tickMs + 200.0);
+            const auto heard = rig.onsets();
+            ASSERT_FALSE (heard.empty());
+            EXPECT_LE (heard[0].ms, 20.0);
+            expectOnGrid (heard, grid, 2 * fill.barTicks * tickMs, toleranceMs (rig));
+        }
 }
 
 TEST (RhythmSoundTiming, MetronomeClicksSoundOnTheBeatsOfEveryMeter)

@@ -333,7 +333,14 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
     // Passes before a restarted pattern's tick 0 take no time: the bar line
     // stays where the grid puts it.
     if (mainTick <= 0)
+    {
         advanceTicks = 0;
+        // A fill or an ending keeps time with the grid, not with the passes.
+        if (fillActive != 0)
+            --fillTick;
+        if (endingActive != 0)
+            --endTick;
+    }
     return PassResult::carryOn;
 }
 
