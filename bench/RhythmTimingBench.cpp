@@ -340,7 +340,8 @@ int main (int argc, char** argv)
         else if (times[i] >= seconds * 3 / 4)
             late.push_back (offsets[i]);
     }
-    const double slope = (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
+    // An ending is over before the last quarter: it has no drift to show.
+    const double slope = early.empty() || late.empty() ? 0.0 : (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
 
     // From the press to the first sound rendered (the device's own output latency comes on top).
     const double startToFirstHitMs = device.firstBlockMs.load() + onsets.front() * 1000.0 - pressedMs;
