@@ -3,13 +3,16 @@
 // at the pace of a real device and keeps what it renders; the rhythm page's
 // thread, its drain and the tempo panel run for real. The kit is replaced by
 // short bursts, so every hit's onset is found exactly in the audio, and the
-// onsets are compared with the ideal grid of the tempo.
+// onsets are compared with a grid made from the style file and the shown tempo.
 //
 //     bramwelton_rhythm_timing style|metronome BPM [SECONDS]
 //
 // prints one line: p50/p99/max onset error after removing the constant
-// latency, drift over the run, dropped and doubled hits, and the CPU time of
-// the rhythm thread and of the message thread per second.
+// latency, drift over the run, dropped and doubled hits, the time from the
+// press to the first hit, and the CPU time of the rhythm thread and of the
+// message thread per second. The grid comes from the style file's ticks and
+// the tempo the control shows, not from the engine.
+#include "rhythm/OfflineRhythm.h"
 #include "rhythm/RhythmEngine.h"
 #include "pages/drumwindow.h"
 #include "widgets/AudioSynthesiserDemo.h"
@@ -93,6 +96,8 @@ public:
         {
             juce::AudioBuffer<float> buffer (2, kBlock);
             const auto t0 = std::chrono::steady_clock::now();
+            // Both clocks are the monotonic clock: frame i renders at firstBlockMs + i / rate.
+            firstBlockMs = juce::Time::getMillisecondCounterHiRes();
             for (long long k = 0; ! stop.load(); ++k)
             {
                 std::this_thread::sleep_until (t0 + std::chrono::nanoseconds ((long long) (k * kBlock * 1e9 / kRate)));
@@ -111,6 +116,7 @@ public:
     }
 
     std::vector<float> rendered; // the device thread's until finish()
+    std::atomic<double> firstBlockMs { 0.0 };
 
 private:
     juce::AudioSource& source;
@@ -138,36 +144,51 @@ std::vector<double> onsetsSeconds (const std::vector<float>& audio)
     return out;
 }
 
-// The times (s from the start) at which the style's hits are due on the
-// ideal grid, by the same passes the thread runs, drained after every pass.
-std::vector<double> idealStyleHits (int bpm, double seconds)
+// The beat the tempo control shows, independent of the engine: a shown 200
+// plays as 199 by design.
+double shownBeatSeconds (int shownBpm)
 {
-    rhythm::RhythmEngine engine;
-    engine.loadStyle (&RhythmStyleTable[0], rhythm::styleListedTempo (0));
-    engine.setTempo (bpm);
-    engine.resetForRhythmStart();
-    rhythm::DrumNoteSlots slots;
+    return 60.0 / (shownBpm == 200 ? 199 : shownBpm);
+}
+
+// What the run plays: pattern A, pattern B, a fill into B, or an ending,
+// each asked for before the start; or the metronome in 4/4.
+enum class Part { a, b, fill, ending, metronome };
+
+// The times (s from the start) of the style's hits, from the style files'
+// ticks as JUCE's MidiFile reads them and the shown tempo; a pattern repeats
+// every whole bar after its last event, a fill holds its bar alone and B
+// goes on under it from its own second bar. Nothing of the engine.
+std::vector<double> idealStyleHits (Part part, int shownBpm, double seconds)
+{
+    const auto fileOf = [] (int i) { return rhythmtest::readStyleTicks (RhythmStyleTable[(size_t) i]); };
+    const auto pattern = fileOf (part == Part::a ? 0 : part == Part::ending ? 3 : 2);
+    const double tickSeconds = shownBeatSeconds (shownBpm) / pattern.ppq;
     std::vector<double> hits;
-    double gridMs = 0.0;
-    while (gridMs < seconds * 1000.0)
+    if (part == Part::ending)
     {
-        int32_t advance = 1;
-        engine.rhythmPass (slots, (rhythm::DueMicros) std::llround ((gridMs + 1000.0) * 1000.0), advance);
-        for (int note = 0; note < rhythm::kDrumNotes; ++note)
-        {
-            rhythm::DrumNoteSlots::Slot s;
-            if (slots.take (note, s) && s.velocity > 0)
-                hits.push_back ((double) s.due / 1e6 - 1.0);
-        }
-        gridMs += advance * engine.getTickLengthMs();
+        for (int t : pattern.noteOnTicks)
+            hits.push_back (t * tickSeconds);
+        return rhythmtest::uniqueTimes (hits, 0.001);
     }
-    std::sort (hits.begin(), hits.end());
+    int firstTick = 0;
+    if (part == Part::fill)
+    {
+        const auto fill = fileOf (1);
+        for (int t : fill.noteOnTicks)
+            if (t < fill.barTicks)
+                hits.push_back (t * tickSeconds);
+        firstTick = fill.barTicks;
+    }
+    for (long long loop = 0; loop * pattern.loopTicks * tickSeconds < seconds; ++loop)
+        for (int t : pattern.noteOnTicks)
+        {
+            const long long tick = loop * pattern.loopTicks + t;
+            if (tick >= firstTick && tick * tickSeconds < seconds)
+                hits.push_back ((double) tick * tickSeconds);
+        }
     // Hits in the same instant sound as one onset.
-    std::vector<double> unique;
-    for (double h : hits)
-        if (unique.empty() || h - unique.back() > 0.001)
-            unique.push_back (h);
-    return unique;
+    return rhythmtest::uniqueTimes (hits, 0.001);
 }
 
 double percentile (std::vector<double> v, double p)
@@ -183,10 +204,13 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s style|metronome BPM [SECONDS]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s style|styleB|fill|ending|metronome BPM [SECONDS]\n", argv[0]);
         return 2;
     }
-    const bool style = juce::String (argv[1]) == "style";
+    const juce::String mode (argv[1]);
+    const Part part = mode == "style" ? Part::a : mode == "styleB" ? Part::b : mode == "fill" ? Part::fill
+                    : mode == "ending" ? Part::ending : Part::metronome;
+    const bool style = part != Part::metronome;
     const int bpm = juce::String (argv[2]).getIntValue();
     const double seconds = argc > 3 ? juce::String (argv[3]).getDoubleValue() : 60.0;
 
@@ -211,7 +235,16 @@ int main (int argc, char** argv)
     device.start();
     pump (200); // the device's clock settles
 
+    const int shownBpm = page->tempoControl().getValue();
     TimeRunforDrum& thread = style ? page->rhythm() : page->tempoPanel().metronome();
+    if (part == Part::b)
+        page->buttonB().triggerClick();
+    else if (part == Part::fill)
+        page->fillButton().triggerClick();
+    else if (part == Part::ending)
+        page->endButton().triggerClick();
+    pump (20);
+    const double pressedMs = juce::Time::getMillisecondCounterHiRes();
     if (style)
         page->startStopButton().triggerClick();
     else
@@ -244,11 +277,11 @@ int main (int argc, char** argv)
     std::vector<double> ideal;
     if (style)
     {
-        ideal = idealStyleHits (bpm, seconds);
+        ideal = idealStyleHits (part, shownBpm, seconds);
     }
     else
     {
-        const double period = rhythm::clickPeriodMs (bpm, 2) / 1000.0;
+        const double period = shownBeatSeconds (shownBpm); // 4/4: one click a beat
         for (double t = 0.0; t < seconds; t += period)
             ideal.push_back (t);
     }
@@ -307,12 +340,16 @@ int main (int argc, char** argv)
         else if (times[i] >= seconds * 3 / 4)
             late.push_back (offsets[i]);
     }
-    const double slope = (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
+    // An ending is over before the last quarter: it has no drift to show.
+    const double slope = early.empty() || late.empty() ? 0.0 : (percentile (late, 0.5) - percentile (early, 0.5)) / (seconds * 3 / 4);
 
+    // From the press to the first sound rendered (the device's own output latency comes on top).
+    const double startToFirstHitMs = device.firstBlockMs.load() + onsets.front() * 1000.0 - pressedMs;
     std::printf ("%-9s %3d BPM  hits %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms/min  "
-                 "dropped %d  doubled %d  latency %.1f ms  rhythm thread %.2f %% of a core  message thread %.2f %%\n",
-                 style ? "style" : "metronome", bpm, ideal.size(), percentile (errors, 0.5), percentile (errors, 0.99),
+                 "dropped %d  doubled %d  latency %.1f ms  start to first hit %.1f ms  rhythm thread %.2f %% of a core  "
+                 "message thread %.2f %%\n",
+                 mode.toRawUTF8(), shownBpm, ideal.size(), percentile (errors, 0.5), percentile (errors, 0.99),
                  errors.empty() ? 0.0 : *std::max_element (errors.begin(), errors.end()), slope * 60000.0, dropped,
-                 doubled, latency * 1000.0, 100.0 * rhythmCpu / wall, 100.0 * messageCpu / wall);
+                 doubled, latency * 1000.0, startToFirstHitMs, 100.0 * rhythmCpu / wall, 100.0 * messageCpu / wall);
     return 0;
 }

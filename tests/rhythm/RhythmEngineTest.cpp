@@ -2,12 +2,15 @@
 // where each hit lands on the grid, how patterns, fills and endings follow
 // each other, and the exact tick and click lengths.
 #include "rhythm/RhythmEngine.h"
+#include "rhythm/OfflineRhythm.h"
+#include "rhythm/RhythmShared.h"
 #include "rhythm/RhythmTestStyles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace
@@ -202,6 +205,43 @@ TEST (RhythmPass, FillOnTheLastBeatPlaysWholeAndSwitchesAtOnce)
     EXPECT_NEAR (snares[0].dueTicks - toms[0].dueTicks, 480.0, 1.0 + kTol);
 }
 
+// Whatever the style, pattern, bar and place in it, the hits from a fill's
+// start to the next bar line are the fill file's own (read by JUCE's
+// MidiFile), none of the pattern's; a fill on the last beat begins a bar.
+TEST (RhythmPass, AFillsBarHoldsTheFillAlone)
+{
+    for (int style = 0; style < rhythm::kStyleCount; ++style)
+    {
+        const auto fill = rhythmtest::readStyleTicks (RhythmStyleTable[(size_t) (4 * style + RhythmEngine::patternFill)]);
+        for (uint8_t pattern : { RhythmEngine::patternA, RhythmEngine::patternB })
+            for (int bar = 0; bar < 4; ++bar)
+                for (int pos : { 0, 100, 250, 400 })
+                {
+                    SCOPED_TRACE (std::string (rhythm::styleLabel (style)) + (pattern == RhythmEngine::patternB ? " B" : " A")
+                                  + " bar " + std::to_string (bar) + " at " + std::to_string (pos));
+                    RhythmEngine engine;
+                    engine.loadStyle (&RhythmStyleTable[(size_t) (4 * style)], rhythm::styleListedTempo (style));
+                    engine.setTempo (120);
+                    engine.resetForRhythmStart();
+                    engine.requestVariation (pattern);
+                    PassDriver d (engine);
+                    const int bar0 = bar * 4 * engine.getPpq();
+                    d.runUntilTick (bar0 + pos);
+                    engine.startFill();
+                    const size_t before = d.heard.size();
+                    const bool lastBeat = pos >= 3 * engine.getPpq();
+                    const int from = lastBeat ? 0 : pos;
+                    const double barEnd = lastBeat ? bar0 + pos + 4 * engine.getPpq() : bar0 + 4 * engine.getPpq();
+                    d.runUntilTick (barEnd - 0.5);
+
+                    size_t fillHits = 0;
+                    for (int t : fill.noteOnTicks)
+                        fillHits += t >= from && t < 4 * engine.getPpq() ? 1 : 0;
+                    EXPECT_EQ (d.heard.size() - before, fillHits);
+                }
+    }
+}
+
 // A pattern whose every event lies on its tick 0 has no length of its own:
 // it repeats once a bar, and time moves on between its repeats (before, each
 // restart took no time, so the thread passed without ever waiting).
@@ -217,6 +257,71 @@ TEST (RhythmPass, PatternWithoutLengthRepeatsOnceABar)
     ASSERT_EQ (kicks.size(), 4u);
     for (size_t i = 0; i < kicks.size(); ++i)
         EXPECT_NEAR (kicks[i].dueTicks, 480.0 * (double) i, kTol) << i;
+}
+
+// Stopped between the pattern's last event (1800) and its loop point (1920),
+// the next start plays the pattern's first hit on its first pass, whatever
+// brought the stop: Stop, a style change or an ending that ran out there.
+TEST (RhythmPass, AStartAfterThePatternsLastEventPlaysItsFirstHitAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (RhythmEngine&, PassDriver&)> stop;
+    };
+    const StyleSet again = basicStyle();
+    const Case cases[] = {
+        { "stop", [] (RhythmEngine& e, PassDriver&) { e.rewind(); } },
+        { "style change", [&] (RhythmEngine& e, PassDriver&) { e.rewind(); e.loadStyle (again.table, 120); } },
+        { "ending run out", [] (RhythmEngine& e, PassDriver& d)
+          {
+              e.startEnding(); // every crash lies before 1850: it ends at once
+              int passes = 0;
+              while (d.pass())
+                  ASSERT_LT (++passes, 10);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        for (int stopTick : { 1801, 1850, 1919 })
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (stopTick));
+            Loaded l (120);
+            l.driver.runUntilTick (stopTick);
+            ASSERT_EQ (heardOf (l.driver, kKick).size(), 4u);
+            c.stop (l.engine, l.driver);
+            l.engine.resetForRhythmStart();
+
+            const double startTick = l.driver.gridTicks();
+            const size_t before = l.driver.heard.size();
+            l.driver.pass();
+            ASSERT_GT (l.driver.heard.size(), before) << "the first pass after the start is silent";
+            EXPECT_EQ (l.driver.heard[before].note, kKick);
+            EXPECT_NEAR (l.driver.heard[before].dueTicks, startTick, kTol);
+
+            // And the loop goes on from there, a bar at a time.
+            l.driver.runUntilTick (startTick + 1920 + 1);
+            const auto kicks = heardOf (l.driver, kKick);
+            ASSERT_EQ (kicks.size(), 9u);
+            EXPECT_NEAR (kicks.back().dueTicks, startTick + 1920.0, kTol);
+        }
+    }
+
+    // A pattern without length, stopped after its hit, starts with it too
+    // and still repeats once a bar, time moving on between its repeats.
+    Loaded z (120, StyleSet (styleFile ({ { 0, kKick, 100 } }), styleFile ({ { 0, kTom, 90 } }),
+                             styleFile ({ { 0, kSnare, 80 } }), styleFile ({ { 0, kCrash, 70 } })));
+    z.driver.runUntilTick (300);
+    z.engine.rewind();
+    z.engine.resetForRhythmStart();
+    const double startTick = z.driver.gridTicks();
+    for (int i = 0; i < 2 * 480 + 10; ++i)
+        ASSERT_TRUE (z.driver.pass());
+    const auto kicks = heardOf (z.driver, kKick);
+    ASSERT_EQ (kicks.size(), 4u);
+    EXPECT_NEAR (kicks[1].dueTicks, startTick, kTol);
+    EXPECT_NEAR (kicks[2].dueTicks, startTick + 480.0, kTol);
+    EXPECT_NEAR (kicks[3].dueTicks, startTick + 960.0, kTol);
 }
 
 TEST (RhythmPass, EndingPlaysFromItsPlaceInTheBarAndEndsTheRhythm)

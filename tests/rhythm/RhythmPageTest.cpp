@@ -133,6 +133,67 @@ TEST (RhythmPage, BDuringAFillIsIgnored)
     EXPECT_FALSE (p.page.buttonB().getToggleState());
 }
 
+// The passes run on this thread, so a fill lands exactly where the test puts
+// it in the bar; the page's own timer drains and lights as it does in play.
+TEST (RhythmPage, ThePatternThatPlaysIsLitOnceAFillEnds)
+{
+    for (int fillAt : { 150, 400 }) // inside the bar; on its last beat, where the switch comes at once
+    {
+        SCOPED_TRACE (fillAt);
+        Page p;
+        p.loadShortStyle();
+        p.click (p.page.startStopButton());
+        p.page.rhythm().stopThread (1000);
+        ASSERT_TRUE (p.page.isPlaying());
+
+        auto& engine = p.page.rhythm().engine;
+        int32_t advance = 0;
+        rhythm::DueMicros due = rhythm::nowMicros();
+        auto pass = [&] { engine.rhythmPass (DrumNoteTable, due += 1000, advance); };
+        while (engine.mainTick < 480 + fillAt)
+            pass();
+
+        p.click (p.page.fillButton()); // from A the fill leads to B
+        // A fill's tick-0 hit comes a pass late (after a pre-roll pass, two),
+        // on its own place in the grid.
+        for (int i = 0; i < 4 && DrumNoteTable.state (45) != rhythm::DrumNoteSlots::waiting; ++i)
+            pass();
+        if (fillAt >= 360)
+        {
+            // The first tom drained means the page has seen the switch.
+            ASSERT_TRUE (apptest::pumpUntil ([&]
+            {
+                for (const auto& n : p.sink.soundingNotes())
+                    if (n.note == 45)
+                        return true;
+                return false;
+            }));
+        }
+        for (int i = 0; i < 1000 && (engine.isFillActive() || engine.pendingPattern() != RhythmEngine::noPattern); ++i)
+            pass();
+        ASSERT_EQ (engine.currentPattern(), RhythmEngine::patternB);
+        ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.fillButton().getToggleState(); }));
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        EXPECT_TRUE (p.page.buttonB().getToggleState());
+        EXPECT_FALSE (p.page.buttonA().getToggleState());
+    }
+}
+
+TEST (RhythmPage, ItsTimerRunsOnlyWhileTheRhythmPlaysOrAPatternWaits)
+{
+    Page p;
+    EXPECT_FALSE (p.page.isTimerRunning());
+    p.click (p.page.buttonB()); // asked for while stopped: it blinks
+    EXPECT_TRUE (p.page.isTimerRunning());
+
+    p.click (p.page.startStopButton());
+    EXPECT_TRUE (p.page.isTimerRunning());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.buttonB().getToggleState(); }));
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isTimerRunning(); }));
+    EXPECT_EQ (p.page.buttonB().getButtonText(), "B");
+}
+
 TEST (RhythmPage, EndThenStopThenStartPlaysTheRestOfTheEndingAndStops)
 {
     Page p;

@@ -2,11 +2,15 @@
 // reaches the sampler, and a shut-down while the rhythm threads run.
 #include "midifile/MidiFileReader.h"
 #include "pages/drumwindow.h"
+#include "rhythm/RhythmShared.h"
+#include "sound/NoteSchedule.h"
+#include "state/PianoState.h"
 #include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -96,4 +100,153 @@ TEST_F (RhythmInProgram, ClosingWithTheMetronomeAtFortyOrTheRhythmRunningEndsAtO
     click (page->startStopButton());
     ASSERT_TRUE (pumpUntil ([&] { return page->rhythm().passCount.load() > 10; }));
     program->close();
+}
+
+namespace
+{
+constexpr int kAccentNote = 1, kNormalNote = 0;
+
+class RhythmPageAsPlayed : public RhythmInProgram
+{
+protected:
+    sound::NoteSchedule& schedule() { return main().drumSynth().synthAudioSource.schedule; }
+
+    // The metronome's clicks waiting in the sampler, oldest first (no device
+    // plays them here).
+    std::vector<int> clicks()
+    {
+        std::vector<int> out;
+        for (int n : schedule().waitingNotes())
+            if (n == kAccentNote || n == kNormalNote)
+                out.push_back (n);
+        return out;
+    }
+
+    void setTempo (int bpm)
+    {
+        page->tempoControl().setValue (bpm);
+        ASSERT_TRUE (deliverPendingMessages());
+    }
+
+    void openTempoPanel()
+    {
+        click (page->tempoPanelButton());
+        // The panel slides in; a press lands where it has come to rest.
+        auto& play = page->tempoPanel().playButton();
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            return page->tempoSidePanel()->getX() == 0 && WholeProgram::visibleArea (play).getWidth() == play.getWidth();
+        }));
+    }
+};
+} // namespace
+
+TEST_F (RhythmPageAsPlayed, TheVolumeSliderSetsTheClickVolume)
+{
+    auto& slider = page->volumeSlider();
+    const int w = slider.getWidth(), h = slider.getHeight();
+    program->drag (slider, { w - 2, h / 2 }, { w / 4, h / 2 });
+    ASSERT_TRUE (deliverPendingMessages());
+    const float volume = page->getRhythmVolume();
+    EXPECT_LT (volume, 0.5f);
+    EXPECT_GT (volume, 0.0f);
+    EXPECT_EQ (page->tempoPanel().volume, (uint8_t) (volume * 127.0f));
+}
+
+TEST_F (RhythmPageAsPlayed, BackAndTheTempoPanelButtonStopTheRhythm)
+{
+    for (bool back : { true, false })
+    {
+        SCOPED_TRACE (back ? "Back" : "tempo panel button");
+        if (! page->isVisible())
+            openRhythmPage();
+        click (page->startStopButton());
+        ASSERT_TRUE (page->isPlaying());
+        ASSERT_TRUE (pumpUntil ([&] { return schedule().waitingCount() > 0; }));
+
+        click (back ? page->backButton() : page->tempoPanelButton());
+        EXPECT_FALSE (page->isPlaying());
+        EXPECT_FALSE (page->rhythm().isThreadRunning());
+        EXPECT_FALSE (page->startStopButton().getToggleState());
+        EXPECT_EQ (schedule().waitingCount(), 0);
+        EXPECT_EQ (page->isVisible(), ! back);
+    }
+}
+
+TEST_F (RhythmPageAsPlayed, APendingPatternBlinksUntilItTakesOver)
+{
+    setTempo (40); // a bar of six seconds
+    click (page->startStopButton());
+    click (page->buttonB());
+    ASSERT_EQ (page->rhythm().engine.pendingPattern(), rhythm::RhythmEngine::patternB);
+    ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getButtonText().isEmpty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getButtonText() == "B"; }));
+    EXPECT_EQ (page->buttonA().getButtonText(), "A"); // the playing one does not blink
+    EXPECT_EQ (page->rhythm().engine.pendingPattern(), rhythm::RhythmEngine::patternB);
+    click (page->startStopButton());
+}
+
+TEST_F (RhythmPageAsPlayed, AStyleChangeWritesItsTempo)
+{
+    constexpr int bossaNova = 8, jazzPop = 13;
+    for (int style : { bossaNova, jazzPop, 0 })
+    {
+        click (page->styleButton (style));
+        const int want = rhythm::styleListedTempo (style);
+        EXPECT_EQ (page->tempoControl().getValue(), want) << style;
+        EXPECT_EQ (page->rhythm().engine.getTempo(), want) << style;
+        EXPECT_EQ (page->tempoPanel().metronome().engine.getTempo(), want) << style;
+        EXPECT_EQ (pianoParameters.tempo, want) << style;
+    }
+}
+
+// The button's picture is its toggle state: lit while the metronome clicks,
+// dark once anything stopped it.
+TEST_F (RhythmPageAsPlayed, TheMetronomeStartsOnAnAccentAndItsButtonsFollowIt)
+{
+    setTempo (40);
+    click (page->metronomeButton());
+    ASSERT_TRUE (page->tempoPanel().isPlaying());
+    EXPECT_TRUE (page->metronomeButton().getToggleState());
+    ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
+    EXPECT_EQ (clicks().front(), kAccentNote);
+
+    click (page->metronomeButton());
+    EXPECT_FALSE (page->tempoPanel().isPlaying());
+    EXPECT_FALSE (page->metronomeButton().getToggleState());
+    EXPECT_EQ (schedule().waitingCount(), 0);
+
+    // Started and stopped from the panel's own button, and stopped by its close.
+    openTempoPanel();
+    click (page->tempoPanel().playButton());
+    ASSERT_TRUE (page->tempoPanel().isPlaying());
+    EXPECT_TRUE (page->tempoPanel().playButton().getToggleState());
+    EXPECT_TRUE (page->metronomeButton().getToggleState());
+    click (page->tempoPanel().playButton());
+    EXPECT_FALSE (page->tempoPanel().playButton().getToggleState());
+    EXPECT_FALSE (page->metronomeButton().getToggleState());
+
+    click (page->tempoPanel().playButton());
+    ASSERT_TRUE (page->tempoPanel().isPlaying());
+    click (page->tempoPanel().closeButton());
+    EXPECT_FALSE (page->tempoPanel().isPlaying());
+    EXPECT_FALSE (page->tempoPanel().playButton().getToggleState());
+    EXPECT_FALSE (page->metronomeButton().getToggleState());
+}
+
+TEST_F (RhythmPageAsPlayed, AMeterChangeWhileClickingStartsTheBarAgain)
+{
+    setTempo (40); // 1.5 s between clicks: none comes between the press and its effect
+    openTempoPanel();
+    click (page->tempoPanel().playButton());
+    ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
+    schedule().clear();
+
+    constexpr int threeFour = 3;
+    click (page->tempoPanel().signatureButton (threeFour));
+    ASSERT_TRUE (page->tempoPanel().signatureButton (threeFour).getToggleState());
+    EXPECT_EQ (page->tempoPanel().metronome().engine.timeSignatureIndex.load(), 1);
+    ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
+    EXPECT_EQ (clicks().front(), kAccentNote);
+    click (page->tempoPanel().playButton());
 }

@@ -5,12 +5,18 @@
 #include "state/RecordClock.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/TapTempo.h"
+#include "sound/SoundTestSupport.h"
+#include "widgets/AudioSynthesiserDemo.h"
 #include "widgets/tempojiajianzhuanyong.h"
 #include "widgets/tempowindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <tuple>
+#include <string>
 
 namespace
 {
@@ -162,14 +168,15 @@ TEST (TempoPanelRecordMode, ParameterSixtyFourLocksTheMeter)
     EXPECT_EQ (pianoParameters.timeSignature, 4);
 }
 
-TEST (TempoPanelRecordMode, TempoGoesToTheRecordPageNotToTheOwnMetronome)
+TEST (TempoPanelRecordMode, TempoGoesToTheRecordPageAndTheOwnMetronomeOnly)
 {
     RecordPanel r;
-    const int before = r.panel.metronome().engine.getTempo();
+    const int rhythmPageTempo = pianoParameters.tempo;
     r.panel.tempoSlider().setValue (97, juce::sendNotificationSync);
     ASSERT_EQ (r.page.calls.size(), 1u);
     EXPECT_EQ (r.page.calls[0], (FakeRecordPage::Call { "tempowindowname2", 1, 97 }));
-    EXPECT_EQ (r.panel.metronome().engine.getTempo(), before);
+    EXPECT_EQ (r.panel.metronome().engine.getTempo(), 97);
+    EXPECT_EQ (pianoParameters.tempo, rhythmPageTempo);
     EXPECT_EQ (r.panel.tempoValueLabel().getText(), "97\nbpm");
     EXPECT_EQ (r.panel.getTempo(), 97);
 
@@ -210,9 +217,59 @@ TEST (TempoPanelRecordMode, RecordClicksPlayAtTheClickVolumeEvenBeforeTheSliderM
     EXPECT_EQ (r.page.hides, 1);
 }
 
+// Play on the record page's panel clicks the tempo and meter the panel
+// shows, however they came there: the dial turned, a meter pressed, or the
+// page moving the dial silently.
+TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
+{
+    struct Case { const char* name; int code; int bpm; bool silently; const char* bar; };
+    const Case cases[] = {
+        { "3/4 at 80", 3, 80, false, "ANNANNA" },
+        { "6/4 at 150", 6, 150, false, "ANNNNNANN" },
+        { "2/4 at 66, dial moved by the page", 2, 66, true, "ANANA" },
+        { "4/4 at 280 plays the top tempo", 4, 280, false, "ANNNANNNA" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RecordPanel r;
+        if (c.code != 4)
+        {
+            r.panel.signatureButton (c.code).triggerClick();
+            ASSERT_TRUE (apptest::deliverPendingMessages());
+        }
+        if (c.silently)
+            r.panel.showSliders (c.bpm, 127);
+        else
+            r.panel.tempoSlider().setValue (c.bpm, juce::sendNotificationSync);
+        ASSERT_EQ (r.panel.tempoValueLabel().getText().getIntValue(), c.bpm);
+
+        r.panel.playButton().triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        ASSERT_TRUE (r.panel.isPlaying());
+        r.panel.stopMetronome();
+
+        // The clicks the started metronome makes, pass by pass.
+        auto& engine = r.panel.metronome().engine;
+        EXPECT_DOUBLE_EQ (engine.getClickPeriodMs(), 60000.0 / std::min (c.bpm, 199));
+        engine.resetForMetronomeStart();
+        rhythm::MetronomeClicks clicks;
+        std::string bar;
+        for (size_t i = 0; i < std::strlen (c.bar); ++i)
+        {
+            engine.metronomePass (clicks, 0);
+            rhythm::DueMicros due = 0;
+            bar += clicks.accentClick.take (due) ? 'A' : clicks.normalClick.take (due) ? 'N' : '-';
+        }
+        EXPECT_EQ (bar, c.bar);
+    }
+}
+
 struct RhythmOwner final : TempoPanelRhythmOwner
 {
     void blinkMetronomeButton (int) override { ++blinks; }
+    void metronomeStateChanged (bool playing) override { states.push_back (playing); }
+    std::vector<bool> states;
     void hideTempoPanel() override { ++hides; }
     void stopRhythm() override { ++stops; }
     int blinks = 0, hides = 0, stops = 0;
@@ -261,5 +318,117 @@ TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
     ASSERT_TRUE (apptest::deliverPendingMessages());
     EXPECT_EQ (owner.hides, 1);
     EXPECT_EQ (owner.stops, 1);
+}
+
+TEST (TempoPanelRhythmMode, AStopSilencesTheClicksNotYetSounded)
+{
+    SharedStateGuard guard;
+    FakeDrumSink sink;
+    RhythmOwner owner;
+    tempowindow panel;
+    panel.setName ("tempowindowname1");
+    panel.setSink (&sink);
+    panel.rhythmOwner = &owner;
+    panel.hideForRhythmPage();
+    panel.setTempo (200);
+
+    panel.startMetronome();
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink.soundingNotes().empty(); }));
+    const int cancelsBefore = sink.cancels;
+
+    // The thread has just raised the next click, due a look-ahead from now.
+    MetronomeClickFlags.normalClick.raise (rhythm::nowMicros() + 40000);
+    panel.stopMetronome();
+    EXPECT_FALSE (MetronomeClickFlags.accentClick.isRaised());
+    EXPECT_FALSE (MetronomeClickFlags.normalClick.isRaised());
+    EXPECT_GT (sink.cancels, cancelsBefore) << "clicks already with the sampler still sound";
+
+    const size_t sounded = sink.soundingNotes().size();
+    panel.timerCallback();
+    EXPECT_EQ (sink.soundingNotes().size(), sounded);
+}
+
+// Both panels and the rhythm page share one synthesiser; the container tells
+// each when it moves the drums: the output already open is left alone (opening
+// it again would break the sound off), another one is opened.
+TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
+{
+    struct Starts final : juce::AudioIODeviceCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override {}
+        void audioDeviceAboutToStart (juce::AudioIODevice* d) override { ++count, name = d->getName(); }
+        void audioDeviceStopped() override {}
+        int count = 0;
+        juce::String name;
+    };
+
+    auto synth = std::make_unique<AudioSynthesiserDemo_new> (
+        std::make_unique<soundtest::OfflineAudioDeviceType> (juce::StringArray { "Out A", "Out B" }, 0, 48000.0));
+    Starts starts;
+    synth->audioDeviceManager.addAudioCallback (&starts);
+    ASSERT_EQ (starts.name, "Out A");
+    tempowindow panel;
+    panel.reinitialiseOutput ("Out B"); // no sampler yet: nothing to move
+    panel.setSynth (synth.get());
+
+    struct Step { const char* asked; int starts; const char* open; };
+    const Step steps[] = { { "Out A", 1, "Out A" }, { "Out B", 2, "Out B" }, { "Out B", 2, "Out B" }, { "Out A", 3, "Out A" } };
+    for (const auto& step : steps)
+    {
+        panel.reinitialiseOutput (step.asked);
+        EXPECT_EQ (starts.count, step.starts) << step.asked;
+        ASSERT_NE (synth->audioDeviceManager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (synth->audioDeviceManager.getCurrentAudioDevice()->getName(), juce::String (step.open));
+    }
+    synth->audioDeviceManager.removeAudioCallback (&starts);
+    panel.stopThreads();
+}
+
+// Idle panels cost nothing: each polls its click flags only while its own
+// metronome or a record clock runs, and a record clock's start wakes them.
+TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
+{
+    SharedStateGuard guard;
+    RhythmOwner owner;
+    FakeDrumSink rhythmSink;
+    tempowindow rhythmPanel;
+    rhythmPanel.setName ("tempowindowname1");
+    rhythmPanel.setSink (&rhythmSink);
+    rhythmPanel.rhythmOwner = &owner;
+    rhythmPanel.hideForRhythmPage();
+    RecordPanel r;
+    ASSERT_TRUE (apptest::deliverPendingMessages());
+    EXPECT_FALSE (rhythmPanel.isTimerRunning());
+    EXPECT_FALSE (r.panel.isTimerRunning());
+
+    // Each panel's metronome, heard through that panel alone; the record
+    // page's at its click volume.
+    metronomeClickVolume = 90;
+    for (auto [panel, sink, velocity] : { std::tuple { &rhythmPanel, &rhythmSink, rhythmPanel.volume / 127.0f },
+                                          std::tuple { &r.panel, &r.sink, 90 / 127.0f } })
+    {
+        panel->startMetronome();
+        EXPECT_TRUE (panel->isTimerRunning());
+        ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink->soundingNotes().empty(); }));
+        EXPECT_EQ (sink->soundingNotes().front().note, 1);
+        EXPECT_FLOAT_EQ (sink->soundingNotes().front().velocity, velocity);
+        panel->stopMetronome();
+        ASSERT_TRUE (apptest::pumpUntil ([&] { return ! panel->isTimerRunning(); }));
+    }
+    EXPECT_EQ (rhythmSink.soundingNotes().size() + r.sink.soundingNotes().size(), 2u)
+        << "a click played by both panels, or none at all";
+
+    // A record clock starting, as the clock thread announces it.
+    const auto stateBefore = recordClock.state.load();
+    recordClock.state = RecordClock::recording;
+    clickClocksStarted().sendChangeMessage();
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return rhythmPanel.isTimerRunning() && r.panel.isTimerRunning(); }));
+    recordClickFlags.accentClick = 1;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return recordClickFlags.accentClick.load() == 0; }));
+    recordClock.state = RecordClock::idle;
+    EXPECT_TRUE (apptest::pumpUntil ([&] { return ! rhythmPanel.isTimerRunning() && ! r.panel.isTimerRunning(); }));
+    recordClock.state = stateBefore;
+    rhythmPanel.stopThreads();
 }
 } // namespace

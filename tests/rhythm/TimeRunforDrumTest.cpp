@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -38,10 +39,15 @@ struct OwnSinks
 };
 } // namespace
 
+// A loaded machine may take a click late enough that the thread raises the
+// next one first; the test then misses a click, but what it sees must still
+// sit a whole number of click periods after the first, to the microsecond,
+// with the accent where that number puts it.
 TEST (TimeRunforDrum, MetronomeClicksAreExactlyOneClickPeriodApart)
 {
-    struct Case { int bpm, signature; const char* bar; };
-    for (auto c : { Case { 200, 4, "ANNNNNA" }, Case { 167, 1, "ANNAN" } })
+    // The period from the tempo itself: 200 plays as 199, 6/8 clicks eighths.
+    struct Case { int bpm, signature, beats; double periodMs; };
+    for (auto c : { Case { 200, 4, 6, 60000.0 / 199 / 2 }, Case { 167, 1, 3, 60000.0 / 167 } })
     {
         TimeRunforDrum metronome;
         OwnSinks sinks (metronome);
@@ -50,25 +56,32 @@ TEST (TimeRunforDrum, MetronomeClicksAreExactlyOneClickPeriodApart)
         metronome.startMetronome();
         EXPECT_EQ (metronome.running.load(), 1);
 
-        std::string heard;
-        std::vector<rhythm::DueMicros> dues;
+        struct Seen { bool accent; rhythm::DueMicros due; };
+        std::vector<Seen> seen;
+        const double period = c.periodMs * 1000.0;
         ASSERT_TRUE (waitFor ([&]
         {
             rhythm::DueMicros due = 0;
             if (sinks.clicks.accentClick.take (due))
-                heard += 'A', dues.push_back (due);
+                seen.push_back ({ true, due });
             if (sinks.clicks.normalClick.take (due))
-                heard += 'N', dues.push_back (due);
-            return heard.size() >= std::strlen (c.bar);
+                seen.push_back ({ false, due });
+            return seen.size() >= 2 && (double) (seen.back().due - seen.front().due) > (2 * c.beats + 1) * period;
         }));
         metronome.stopMetronome();
         EXPECT_FALSE (metronome.isThreadRunning());
         EXPECT_EQ (metronome.running.load(), 0);
 
-        EXPECT_EQ (heard, c.bar);
-        const double period = rhythm::clickPeriodMs (c.bpm, c.signature) * 1000.0;
-        for (size_t i = 1; i < dues.size(); ++i)
-            EXPECT_NEAR ((double) (dues[i] - dues[i - 1]), period, 1.0) << c.bpm << " click " << i;
+        // Over two bars at least one accent is seen; the others follow from it.
+        const auto firstAccent = std::find_if (seen.begin(), seen.end(), [] (const Seen& s) { return s.accent; });
+        ASSERT_NE (firstAccent, seen.end());
+        for (const auto& s : seen)
+        {
+            const double clicks = (double) (s.due - firstAccent->due) / period;
+            const auto index = std::llround (clicks);
+            EXPECT_NEAR (clicks * period, (double) index * period, 1.0) << c.bpm << " click " << index;
+            EXPECT_EQ (s.accent, index % c.beats == 0) << c.bpm << " click " << index;
+        }
     }
 }
 

@@ -7,6 +7,8 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmEngineTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/TimeRunforDrumTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/OfflineRhythm.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmSoundTimingTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmPageTest.cpp)
 

@@ -1,5 +1,7 @@
 #include "record/TimeThread.h"
 
+#include "state/RhythmFlags.h"
+
 #include <chrono>
 
 namespace
@@ -194,6 +196,7 @@ void TimeThread::start()
 {
     stop();
     armClockStart (fields);
+    clickClocksStarted().sendChangeMessage();
     {
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;

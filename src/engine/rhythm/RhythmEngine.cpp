@@ -23,7 +23,7 @@ double beatLengthMs (int32_t bpm) noexcept
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept
 {
     // The eighth-note meters click twice per quarter note.
-    return timeSignatureIndex >= 4 ? beatLengthMs (bpm) / 2.0 : beatLengthMs (bpm);
+    return isEighthMeter (timeSignatureIndex) ? beatLengthMs (bpm) / 2.0 : beatLengthMs (bpm);
 }
 
 int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
@@ -32,7 +32,7 @@ int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
 }
 
 RhythmEngine::RhythmEngine()
-    : timeSignatures { { { 4, 2 }, { 4, 3 }, { 4, 4 }, { 4, 5 }, { 8, 6 }, { 8, 7 }, { 8, 9 }, { 8, 12 } } }
+    : timeSignatures { { { 4, 2 }, { 4, 3 }, { 4, 4 }, { 4, 5 }, { 8, 6 }, { 8, 7 }, { 8, 9 }, { 8, 12 }, { 4, 6 } } }
 {
     for (auto& list : patternLists)
         list = std::make_unique<MidiFileTrack>();
@@ -100,6 +100,10 @@ void RhythmEngine::resetForRhythmStart() noexcept
     beatCounter = 0;
     mainIndex = 0;
     mainTick = 0;
+    // A pattern stopped between its last event and its loop point starts
+    // again from its first event, not after a silent bar.
+    mainConsumed = false;
+    mainHeldForFill = fillActive != 0;
 }
 
 void RhythmEngine::resetForMetronomeStart() noexcept
@@ -111,6 +115,7 @@ void RhythmEngine::rewind() noexcept
 {
     mainTick = 0;
     mainIndex = 0;
+    mainConsumed = false;
 }
 
 uint8_t RhythmEngine::pendingPattern() const noexcept
@@ -148,7 +153,7 @@ void RhythmEngine::applyRequests() noexcept
 
 int32_t RhythmEngine::beatsInBar() const noexcept
 {
-    const auto index = std::clamp (timeSignatureIndex.load(), 0, 7);
+    const auto index = std::clamp (timeSignatureIndex.load(), 0, kTimeSignatures - 1);
     return std::max (1, timeSignatures[(size_t) index].beats);
 }
 
@@ -162,6 +167,7 @@ void RhythmEngine::applyStartFill() noexcept
 {
     requestVariation (currentPattern() == patternA ? patternB : patternA);
     fillActive = 1;
+    mainHeldForFill = true;
     fillIndex = 0;
 
     const int32_t pos = barPosition();
@@ -221,6 +227,11 @@ DueMicros RhythmEngine::dueOf (uint32_t eventTick, int64_t passTick, DueMicros p
 
 RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros due, int32_t& advanceTicks)
 {
+    // The bar line after a fill's start ends its bar (before a fill asked
+    // for on this very bar line starts). A fill on the last beat starts its
+    // own bar at tick 0: that bar line is the fill's.
+    if (beatInBar == 0 && mainTick > 0 && (int64_t) mainTick >= (int64_t) beatCounter * ppq)
+        mainHeldForFill = false;
     applyRequests();
     advanceTicks = 1;
 
@@ -253,12 +264,13 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
         {
             mainTick = 0;
             mainIndex = 0;
+            mainConsumed = false;
             endingActive = 0;
             return PassResult::ended;
         }
         ++endTick;
     }
-    else if (! mainConsumed && ! switchesAtThisBarLine())
+    else if (! mainConsumed && ! mainHeldForFill && ! switchesAtThisBarLine())
     {
         while (mainIndex < main.size() && (int64_t) main[mainIndex].tick <= mainTick)
         {
@@ -269,7 +281,7 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
             mainConsumed = true;
     }
 
-    if (fillActive != 0 || endingActive != 0)
+    if (fillActive != 0 || endingActive != 0 || mainHeldForFill)
     {
         // The pattern keeps its place under a fill or an ending; what it would
         // have played meanwhile is dropped, not played all at once afterwards.
@@ -321,7 +333,14 @@ RhythmEngine::PassResult RhythmEngine::rhythmPass (DrumNoteSlots& out, DueMicros
     // Passes before a restarted pattern's tick 0 take no time: the bar line
     // stays where the grid puts it.
     if (mainTick <= 0)
+    {
         advanceTicks = 0;
+        // A fill or an ending keeps time with the grid, not with the passes.
+        if (fillActive != 0)
+            --fillTick;
+        if (endingActive != 0)
+            --endTick;
+    }
     return PassResult::carryOn;
 }
 

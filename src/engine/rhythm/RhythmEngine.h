@@ -22,6 +22,14 @@ constexpr int32_t kFallbackPpq = 120;
 constexpr int32_t kFallbackBeats = 4;
 constexpr int32_t kMinTempo = 40, kMaxTempo = 200;
 
+// The metronome's meters by signature index: 2/4 3/4 4/4 5/4, the eighth
+// meters 6/8 7/8 9/8 12/8 (4..7), and 6/4 (8), which only the record page offers.
+constexpr int32_t kTimeSignatures = 9;
+constexpr bool isEighthMeter (int32_t timeSignatureIndex) noexcept
+{
+    return timeSignatureIndex >= 4 && timeSignatureIndex <= 7;
+}
+
 // The tempo the passes run at: 200 is played as 199, as the piano does.
 int32_t effectiveTempo (int32_t bpm) noexcept;
 
@@ -89,7 +97,7 @@ public:
     bool takeFillFinished() noexcept { return fillFinished.exchange (0) != 0; }
     bool takeVariationChanged() noexcept { return variationChanged.exchange (0) != 0; }
 
-    const std::array<TimeSignature, 8>& getTimeSignatures() const noexcept { return timeSignatures; }
+    const std::array<TimeSignature, kTimeSignatures>& getTimeSignatures() const noexcept { return timeSignatures; }
     int32_t getStyleTempo() const noexcept { return styleTempo; }
     int32_t getPpq() const noexcept { return ppq; }
     const MidiFileTrack* getPatternList (int i) const noexcept { return patternLists[(size_t) i].get(); }
@@ -100,6 +108,9 @@ public:
     uint32_t mainIndex = 0, fillIndex = 0, endIndex = 0;
     int32_t mainTick = 0, fillTick = 0, endTick = 0;
     bool mainConsumed = false;
+    // From a fill's start to the next bar line the pattern stays silent, also
+    // after a fill shorter than the rest of its bar.
+    bool mainHeldForFill = false;
 
     std::atomic<int32_t> timeSignatureIndex { 2 };
     std::atomic<uint32_t> variationState { 0xFF00 }; // low byte current, second byte pending
@@ -114,7 +125,7 @@ private:
     void emit (const MidiFileEvent& e, DrumNoteSlots& out, DueMicros due) const noexcept;
     DueMicros dueOf (uint32_t eventTick, int64_t passTick, DueMicros passDue) const noexcept;
 
-    std::array<TimeSignature, 8> timeSignatures;
+    std::array<TimeSignature, kTimeSignatures> timeSignatures;
     std::array<MidiFileReader, 4> styleReaders;
     std::array<std::unique_ptr<MidiFileTrack>, 4> patternLists;
     int32_t ppq = kFallbackPpq;

@@ -39,9 +39,7 @@ void TimeRunforDrum::startRunning()
     // under a pass; the new start begins a new bar now.
     stopThread (2000);
     passCount = 0;
-    // The first pass is due one look-ahead from now, so that its hits reach
-    // the sampler as early before their time as every later pass's do.
-    firstDueMs = juce::Time::getMillisecondCounterHiRes() + kLookAheadMs;
+    firstDueMs = firstDueFor (juce::Time::getMillisecondCounterHiRes());
     running = 1;
     startThread (kPriority);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rhythm/RhythmEngine.h"
+#include "sound/NoteSchedule.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,6 +50,16 @@ public:
     // How far ahead of its due time a pass runs, so that the drain can hand
     // its notes to the sampler before they are due.
     static constexpr double kLookAheadMs = 40.0;
+
+    // The first pass of a start is due this long before the start: the
+    // sampler plays every note its hand-over reserve after it is due, and at
+    // a start only the drain's own timer needs that room (kDrainSlackMs), so
+    // the first hit sounds a block and that slack after Start instead of a
+    // look-ahead, a block and the whole reserve. Later passes keep their
+    // distance on the grid.
+    static constexpr double kDrainSlackMs = 4.0;
+    static constexpr double kStartLeadMs = sound::NoteSchedule::kHandOverMs - kDrainSlackMs;
+    static double firstDueFor (double startMs) noexcept { return startMs - kStartLeadMs; }
 
     // Priority of the thread; JUCE's highest.
     static constexpr auto kPriority = juce::Thread::Priority::highest;

@@ -16,9 +16,6 @@ constexpr double kResyncMs = 250.0;
 // callback, or a run of them, to shift the notes.
 constexpr double kFollow = 0.01;
 constexpr double kMaxStepMs = 0.02;
-// Room for the hand-over (timer period, message-thread hiccups) before a
-// note must be in the schedule.
-constexpr double kHandOverMs = 15.0;
 } // namespace
 
 NoteSchedule::NoteSchedule() : nowMs ([] { return juce::Time::getMillisecondCounterHiRes(); })

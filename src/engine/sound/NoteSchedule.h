@@ -46,6 +46,9 @@ public:
     int droppedCount() const noexcept { return dropped.load(); }
 
     static constexpr size_t kCapacity = 1024;
+    // Room for the hand-over (timer period, message-thread hiccups) before a
+    // note must be in the schedule; part of latencyMs.
+    static constexpr double kHandOverMs = 15.0;
 
 private:
     struct Entry

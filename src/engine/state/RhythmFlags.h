@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_events/juce_events.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -86,8 +88,14 @@ struct MetronomeClicks
 extern rhythm::DrumNoteSlots DrumNoteTable;
 // Set by the rhythm thread when an ending has played out; cleared by the page.
 extern std::atomic<uint8_t> rhythmEnded;
-// Raised by the metronome threads, played by the rhythm page's tempo panel.
+// Raised by the rhythm page panel's metronome thread, played by that panel
+// (the record page's panel keeps its clicks to itself).
 extern rhythm::MetronomeClicks MetronomeClickFlags;
 // The velocity (0..127) of the record clock's clicks, set by the record
 // page's tempo panel; it starts at that panel's volume slider's start value.
 extern std::atomic<uint8_t> metronomeClickVolume;
+
+// Told (asynchronously, on the message thread) whenever a clock that raises
+// click flags starts: a tempo panel polls the flags only while one runs.
+// Any thread may send; listeners are added on the message thread.
+juce::ChangeBroadcaster& clickClocksStarted();

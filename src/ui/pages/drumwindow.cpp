@@ -138,7 +138,6 @@ drumwindow::drumwindow()
     tempoCtl->setRange();
     tempoCtl->setValue (120);
     volume.setValue (100, juce::sendNotificationAsync);
-    startTimer (kTimerMs);
 }
 
 drumwindow::~drumwindow()
@@ -233,6 +232,8 @@ void drumwindow::buttonClicked (juce::Button* b)
         if (playing == 0 || ! patternBusy())
             rhythmThread->requestVariation (pattern);
         lightCurrentPattern();
+        if (rhythmThread->engine.pendingPattern() != rhythm::RhythmEngine::noPattern)
+            startTimer (kTimerMs); // the pending one blinks, also while stopped
     }
     else if (b == &fillBtn || b == &endBtn)
     {
@@ -354,6 +355,13 @@ void drumwindow::blinkMetronomeButton (int)
                             metronomeBlinkPhase == 0 ? metronomeOn : metronomeOn2, 1.0f, {});
 }
 
+void drumwindow::metronomeStateChanged (bool metronomePlaying)
+{
+    metronomeBtn.setToggleState (metronomePlaying, juce::dontSendNotification);
+    if (! metronomePlaying && metronomeBlinkPhase != 0)
+        blinkMetronomeButton (0); // the next start shows the first picture again
+}
+
 void drumwindow::drain()
 {
     rhythm::drainDrumNotes (DrumNoteTable, *sink, rhythmVolume);
@@ -382,13 +390,26 @@ void drumwindow::timerCallback()
     if (engine.takeVariationChanged())
         lightCurrentPattern();
     if (engine.takeFillFinished())
+    {
         fillBtn.setToggleState (false, juce::dontSendNotification);
+        // A fill on the bar's last beat switches the pattern while it plays,
+        // when nothing can be lit: light it now.
+        lightCurrentPattern();
+    }
     if (rhythmEnded.exchange (0) != 0)
     {
         playing = 0;
         endBtn.setToggleState (false, juce::dontSendNotification);
         lightCurrentPattern();
         startStop.setToggleState (false, juce::dontSendNotification);
+    }
+
+    // Idle, the page costs nothing.
+    if (playing == 0 && engine.pendingPattern() == rhythm::RhythmEngine::noPattern)
+    {
+        aButton.setButtonText ("A");
+        bButton.setButtonText ("B");
+        stopTimer();
     }
 }
 

@@ -19,8 +19,9 @@ class AudioSynthesiserDemo_new;
 
 // The rhythm page: twenty styles, A/B, fill and ending, start and stop, the
 // tempo by -/+ or tapping, the drum volume, and the metronome of its tempo
-// panel instead of the rhythm. Its 2 ms timer hands the hits the rhythm
-// thread made due to the sampler, each with its due time. Message thread.
+// panel instead of the rhythm. Its 2 ms timer, running while the rhythm
+// plays or a pattern waits, hands the hits the rhythm thread made due to the
+// sampler, each with its due time. Message thread.
 class drumwindow final : public juce::Component,
                          public juce::Timer,
                          public tempojiajianzhuanyongcallback,
@@ -44,6 +45,7 @@ public:
     // the synthesiser goes.
     void stopThreads();
     void blinkMetronomeButton (int) override;
+    void metronomeStateChanged (bool playing) override;
     void hideTempoPanel() override;
     void tempoChanged (tempojiajianzhuanyong* control) override;
 

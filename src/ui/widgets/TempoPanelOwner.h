@@ -38,6 +38,8 @@ public:
 
     // Every click the panel plays from MetronomeClickFlags; the argument is unused.
     virtual void blinkMetronomeButton (int) = 0;
+    // The panel's metronome started or stopped, by whatever button.
+    virtual void metronomeStateChanged (bool playing) = 0;
     // The close button: the side panel slides out and the rhythm stops.
     virtual void hideTempoPanel() = 0;
     virtual void stopRhythm() = 0;

@@ -132,7 +132,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
     setSize (1080, 730);
     tempoSld.setValue (120, juce::sendNotificationSync);
-    startTimer (2);
+    clickClocksStarted().addChangeListener (this);
     signatureButtons[4]->setToggleState (true, juce::sendNotificationSync); // 4/4
     volumeSld.setValue (volume, juce::sendNotificationSync);
     setMode (rhythmMode);
@@ -140,6 +140,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
 tempowindow::~tempowindow()
 {
+    clickClocksStarted().removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
@@ -147,6 +148,8 @@ tempowindow::~tempowindow()
 void tempowindow::setMode (uint8_t newMode)
 {
     mode = newMode == recordMode ? recordMode : rhythmMode;
+    metronomeThread->stopThread (1000);
+    metronomeThread->clickSink = mode == recordMode ? &ownClicks : &MetronomeClickFlags;
     resized();
 }
 
@@ -187,11 +190,14 @@ void tempowindow::reinitialiseOutput (const juce::String& deviceName)
 void tempowindow::showSliders (int bpm, int velocity)
 {
     tempoSld.setValue (bpm, juce::dontSendNotification);
+    tempoValue.setText (juce::String::formatted ("%d\nbpm", (int) tempoSld.getValue()), juce::dontSendNotification);
     volumeSld.setValue (velocity, juce::dontSendNotification);
 }
 
 void tempowindow::stopThreads()
 {
+    threadsStopped = true;
+    clickClocksStarted().removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
@@ -199,16 +205,37 @@ void tempowindow::stopThreads()
 void tempowindow::startMetronome()
 {
     samplerSoundIndex = 15;
+    if (mode == recordMode)
+    {
+        // The record page's panel plays what it shows, also after showSliders
+        // moved the dial without telling anyone.
+        metronomeThread->setTempo ((int) tempoSld.getValue());
+        for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
+            if (signatureButtons[(size_t) code]->getToggleState())
+                if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
+                    metronomeThread->engine.timeSignatureIndex = signature;
+    }
     metronomeThread->startMetronome();
     playing = 1;
+    if (! threadsStopped)
+        startTimer (kTimerMs);
     play.setToggleState (true, juce::dontSendNotification);
+    if (rhythmOwner != nullptr)
+        rhythmOwner->metronomeStateChanged (true);
 }
 
 void tempowindow::stopMetronome()
 {
     metronomeThread->stopMetronome();
+    // A click raised or handed to the sampler before the stop is due up to a
+    // look-ahead later: it must not sound after it.
+    metronomeThread->clickSink->accentClick.clear();
+    metronomeThread->clickSink->normalClick.clear();
+    clickSink->cancelScheduled();
     playing = 0;
     play.setToggleState (false, juce::dontSendNotification);
+    if (rhythmOwner != nullptr)
+        rhythmOwner->metronomeStateChanged (false);
 }
 
 void tempowindow::buttonClicked (juce::Button* b)
@@ -279,6 +306,12 @@ void tempowindow::selectTimeSignature (int code)
         return; // the radio group has lit the button; nothing else changes
     signatureButtons[(size_t) code]->setToggleState (true, juce::dontSendNotification);
     pianoParameters.timeSignature = code;
+    if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
+    {
+        metronomeThread->engine.timeSignatureIndex = signature;
+        if (metronomeThread->isThreadRunning())
+            metronomeThread->startMetronome();
+    }
 }
 
 void tempowindow::tapTempo()
@@ -296,6 +329,8 @@ void tempowindow::sliderValueChanged (juce::Slider* s)
         if (recordOwner != nullptr)
         {
             panelTempo = t;
+            // Only the own metronome: the rhythm page's tempo slot stays as it is.
+            metronomeThread->setTempo (t);
             recordOwner->tempoPanelChanged (getName(), TempoPanelOwner::tempoChanged, t);
         }
         else
@@ -313,14 +348,26 @@ void tempowindow::sliderValueChanged (juce::Slider* s)
     }
 }
 
+void tempowindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (! threadsStopped && ! isTimerRunning())
+        startTimer (kTimerMs);
+}
+
+bool tempowindow::somethingClicks() const
+{
+    return metronomeThread->isThreadRunning() || RecordClock::isBusyState (recordClock.state.load());
+}
+
 void tempowindow::timerCallback()
 {
-    if (clicksOn != 0)
+    if (clicksOn != 0 || mode == recordMode)
     {
-        const float velocity = volume / 127.0f;
+        auto& clicks = *metronomeThread->clickSink;
+        const float velocity = (mode == recordMode ? metronomeClickVolume.load() : volume) / 127.0f;
         rhythm::DueMicros due = 0;
-        for (auto [flag, note] : { std::pair { &MetronomeClickFlags.accentClick, kAccentNote },
-                                   std::pair { &MetronomeClickFlags.normalClick, kNormalNote } })
+        for (auto [flag, note] : { std::pair { &clicks.accentClick, kAccentNote },
+                                   std::pair { &clicks.normalClick, kNormalNote } })
         {
             if (flag->take (due))
             {
@@ -337,6 +384,9 @@ void tempowindow::timerCallback()
         clickSink->playNow (kAccentNote, recordVelocity);
     if (recordClickFlags.normalClick.exchange (0) != 0)
         clickSink->playNow (kNormalNote, recordVelocity);
+
+    if (! somethingClicks())
+        stopTimer();
 }
 
 void tempowindow::paint (juce::Graphics& g)

@@ -18,9 +18,11 @@ class AudioSynthesiserDemo_new;
 // The tempo, metronome and time-signature panel: on the rhythm page (mode 0,
 // its metronome) and on the record page (mode 1, the record meter and
 // tempo). Its 2 ms timer plays the metronome clicks at their due times and
-// the record clock's clicks at once. Message thread.
+// the record clock's clicks at once; it runs only while its metronome or a
+// record clock runs. Message thread.
 class tempowindow final : public juce::Component,
                           public juce::Timer,
+                          private juce::ChangeListener,
                           private juce::Slider::Listener,
                           private juce::Button::Listener
 {
@@ -51,7 +53,7 @@ public:
     // For tests: clicks go here instead of the sampler.
     void setSink (rhythm::DrumSink* sink) { clickSink = sink != nullptr ? sink : &synthSink; }
 
-    // Moves the tempo and volume sliders, telling no one.
+    // Moves the tempo and volume sliders (and the tempo shown), telling no one.
     void showSliders (int bpm, int velocity);
 
     void selectTimeSignature (int code);
@@ -83,9 +85,12 @@ public:
 
     void timerCallback() override;
     void paint (juce::Graphics&) override;
+    static constexpr int kTimerMs = 2;
     void resized() override;
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    bool somethingClicks() const;
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void tapTempo();
@@ -101,6 +106,10 @@ private:
     rhythm::SynthSink synthSink;
     rhythm::DrumSink* clickSink = &synthSink;
     std::unique_ptr<TimeRunforDrum> metronomeThread;
+    // The record page's panel plays its own metronome's clicks; the rhythm
+    // page's panel plays MetronomeClickFlags.
+    rhythm::MetronomeClicks ownClicks;
+    bool threadsStopped = false;
 
     juce::Label title { "new label", "METRONOME" };
     juce::ImageButton close { "new button" };
