@@ -9,15 +9,20 @@
 
 namespace
 {
-// Records the clip of every paint it gets.
+// Records the clip of every paint it gets, and each paint whose clip region
+// (not just its bounding box: a window's expose paints around an opaque
+// child) reaches into the watched area.
 struct PaintRecorder : juce::Component
 {
     void paint (juce::Graphics& g) override
     {
         g.fillAll (juce::Colours::lightgrey);
         clips.push_back (g.getClipBounds());
+        if (g.clipRegionIntersects (watched))
+            paintsUnderWatched.push_back (g.getClipBounds());
     }
-    std::vector<juce::Rectangle<int>> clips;
+    std::vector<juce::Rectangle<int>> clips, paintsUnderWatched;
+    juce::Rectangle<int> watched;
 };
 
 struct Probe final : PaintRecorder
@@ -72,6 +77,7 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the window's first paints
     page.clips.clear();
     probe.clips.clear();
+    page.watched = (score.getViewport().getBounds().withHeight (score.getViewport().getMaximumVisibleHeight()) + score.getPosition()).reduced (1);
     for (int t = 0; t <= 3000; t += 20)
     {
         clock.msClock = t;
@@ -84,8 +90,8 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     EXPECT_EQ (score.getViewport().getViewPositionX(), 0);
 
     const auto view = score.getViewport().getBounds().withHeight (score.getViewport().getMaximumVisibleHeight()) + score.getPosition();
-    for (const auto& clip : page.clips)
-        EXPECT_FALSE (clip.intersects (view)) << "the page repainted under the score: " << clip.toString();
+    for (const auto& clip : page.paintsUnderWatched)
+        ADD_FAILURE() << "the page repainted under the score: " << clip.toString();
     // 150 frames of a cursor strip a few pixels wide, against 150 views.
     ASSERT_FALSE (probe.clips.empty()) << "the cursor was repainted";
     int64_t painted = 0;
