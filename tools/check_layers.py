@@ -141,6 +141,27 @@ def check(root):
     return check_includes(root) + check_build_lists(root)
 
 
+def tree_files(root):
+    """The files the copy needs, from git when this is a checkout, else from the tree."""
+    tops = ('src', 'CMakeLists.txt', 'tests', 'bench', 'resources')
+    try:
+        listed = subprocess.run(['git', 'ls-files', *tops], cwd=root, capture_output=True,
+                                text=True, check=True).stdout.split()
+        if listed:
+            return listed
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    found = []
+    for top in tops:
+        path = os.path.join(root, top)
+        if os.path.isfile(path):
+            found.append(top)
+        for folder, dirs, names in os.walk(path):
+            dirs[:] = [d for d in dirs if not d.startswith(('.', 'build'))]
+            found += [os.path.relpath(os.path.join(folder, n), root) for n in names]
+    return found
+
+
 def self_test():
     """Each breach planted in a copy of the tree must be reported."""
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -155,8 +176,7 @@ def self_test():
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, 'tree')
-        files = subprocess.run(['git', 'ls-files', 'src', 'CMakeLists.txt', 'tests', 'bench', 'resources'],
-                               cwd=root, capture_output=True, text=True, check=True).stdout.split()
+        files = tree_files(root)
         for name in files:
             if not name.endswith(('.h', '.cpp', '.txt', '.cmake')):
                 continue
