@@ -8,7 +8,7 @@
 
 namespace
 {
-class RecorderCoreAlone : public ::testing::Test
+class RecorderCoreAlone : public ::testing::Test, protected CoreRig
 {
 protected:
     void SetUp() override
@@ -51,12 +51,6 @@ protected:
         clock.state = RecordClock::recording;
     }
 
-    RecordClock clock;
-    RecordClickFlags clicks;
-    FakeScore score;
-    FakeRecorderPage page;
-    FakeSender piano;
-    RecorderCore core { clock, score, clicks };
 };
 } // namespace
 

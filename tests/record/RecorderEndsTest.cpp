@@ -9,7 +9,7 @@
 
 namespace
 {
-class RecorderEnds : public ::testing::Test
+class RecorderEnds : public ::testing::Test, protected CoreRig
 {
 protected:
     void SetUp() override
@@ -72,12 +72,6 @@ protected:
         return all;
     }
 
-    RecordClock clock;
-    RecordClickFlags clicks;
-    FakeScore score;
-    FakeRecorderPage page;
-    FakeSender piano;
-    RecorderCore core { clock, score, clicks };
 };
 
 const std::vector<std::string> kChannel4Silence { "B3 78 00", "B3 40 00" };

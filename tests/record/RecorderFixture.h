@@ -88,6 +88,18 @@ private:
     std::vector<std::string> sent;
 };
 
+// A recorder's core on a clock of its own, with fakes for what it talks to;
+// each test sets which of them the core uses.
+struct CoreRig
+{
+    RecordClock clock;
+    RecordClickFlags clicks;
+    FakeScore score;
+    FakeRecorderPage page;
+    FakeSender piano;
+    RecorderCore core { clock, score, clicks };
+};
+
 // A recorder's core on a connected link (the link is its sender), whose clock
 // the test moves by hand unless it lets the clock thread run; the test runs
 // the core's tick where a page's timer would.

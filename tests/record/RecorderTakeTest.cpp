@@ -8,7 +8,7 @@
 
 namespace
 {
-class RecorderTake : public ::testing::Test
+class RecorderTake : public ::testing::Test, protected CoreRig
 {
 protected:
     void SetUp() override
@@ -46,12 +46,6 @@ protected:
         return bytes;
     }
 
-    RecordClock clock;
-    RecordClickFlags clicks;
-    FakeScore score;
-    FakeRecorderPage page;
-    FakeSender piano;
-    RecorderCore core { clock, score, clicks };
     juce::File dir;
 };
 

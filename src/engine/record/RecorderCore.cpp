@@ -342,12 +342,7 @@ void RecorderCore::startRecording()
         bars.resize (kSpareBars);
         debounce.fill (kNoMark);
     }
-    scoreBars.clear();
-    score->resetView();
-    clock.setBarPosition (0, 0);
-    ownBarIndex = 0;
-    recordingBarIndex = 0;
-    lastBeatShown = 255;
+    restartScore();
     currentBarShown = false;
     recording = true;
 
@@ -428,6 +423,16 @@ void RecorderCore::prepareEventPlayback()
     updatePeriod();
 }
 
+void RecorderCore::restartScore()
+{
+    scoreBars.clear();
+    score->resetView();
+    clock.setBarPosition (0, 0);
+    ownBarIndex = 0;
+    recordingBarIndex = 0;
+    lastBeatShown = 255;
+}
+
 void RecorderCore::resetBars()
 {
     {
@@ -436,12 +441,7 @@ void RecorderCore::resetBars()
         bars.resize (kSpareBars);
         events.clear();
     }
-    scoreBars.clear();
-    score->resetView();
-    clock.setBarPosition (0, 0);
-    ownBarIndex = 0;
-    recordingBarIndex = 0;
-    lastBeatShown = 255;
+    restartScore();
 }
 
 void RecorderCore::showLoadedBars (recordingfile::Recording&& loaded)
