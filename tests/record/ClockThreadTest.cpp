@@ -35,8 +35,17 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
         thread.fields.events.push_back (e);
     }
 
+    // Every start tells the tempo panels that poll these flags.
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
+        int heard = 0;
+    } panel;
+    clicks.clockStarted.addChangeListener (&panel);
+
     thread.start();
     ASSERT_TRUE (waitFor ([&] { return clock.msClock.load() >= 20; }));
+    EXPECT_TRUE (waitFor ([&] { return panel.heard == 1; })) << "a tempo panel would not poll the clicks";
     thread.fields.playbackBarCount = 7; // as a lesson would have counted
     const auto before = thread.ticksRun.load();
 
@@ -52,6 +61,7 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (clock.msClock.load(), stopped) << "nothing ticks after a stop";
     thread.stop(); // stopping twice is harmless
+    clicks.clockStarted.removeChangeListener (&panel);
 }
 
 TEST (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)

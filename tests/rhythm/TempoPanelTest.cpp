@@ -422,7 +422,7 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
     // A record clock starting, as the clock thread announces it.
     const auto stateBefore = recordClock.state.load();
     recordClock.state = RecordClock::recording;
-    clickClocksStarted().sendChangeMessage();
+    recordClickFlags.clockStarted.sendChangeMessage();
     ASSERT_TRUE (apptest::pumpUntil ([&] { return rhythmPanel.isTimerRunning() && r.panel.isTimerRunning(); }));
     recordClickFlags.accentClick = 1;
     ASSERT_TRUE (apptest::pumpUntil ([&] { return recordClickFlags.accentClick.load() == 0; }));

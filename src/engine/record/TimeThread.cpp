@@ -196,7 +196,7 @@ void TimeThread::start()
 {
     stop();
     armClockStart (fields);
-    clickClocksStarted().sendChangeMessage();
+    clickFlags.clockStarted.sendChangeMessage();
     {
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <cstdint>
 
@@ -66,6 +68,10 @@ struct RecordClickFlags
 {
     std::atomic<uint8_t> accentClick { 0 };
     std::atomic<uint8_t> normalClick { 0 };
+    // Told (asynchronously, on the message thread) whenever a clock that
+    // raises these flags starts: a tempo panel polls them only while one
+    // runs. Any thread may send; listeners are added on the message thread.
+    juce::ChangeBroadcaster clockStarted;
 
     RecordClickFlags() = default;
     RecordClickFlags& operator= (const RecordClickFlags& other) noexcept

@@ -103,9 +103,3 @@ void ClickFlag::clear() noexcept
     word.store (0, std::memory_order_release);
 }
 } // namespace rhythm
-
-juce::ChangeBroadcaster& clickClocksStarted()
-{
-    static juce::ChangeBroadcaster broadcaster;
-    return broadcaster;
-}

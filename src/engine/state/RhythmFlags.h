@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -94,8 +92,3 @@ extern rhythm::MetronomeClicks MetronomeClickFlags;
 // The velocity (0..127) of the record clock's clicks, set by the record
 // page's tempo panel; it starts at that panel's volume slider's start value.
 extern std::atomic<uint8_t> metronomeClickVolume;
-
-// Told (asynchronously, on the message thread) whenever a clock that raises
-// click flags starts: a tempo panel polls the flags only while one runs.
-// Any thread may send; listeners are added on the message thread.
-juce::ChangeBroadcaster& clickClocksStarted();

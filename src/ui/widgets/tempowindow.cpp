@@ -132,7 +132,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
     setSize (1080, 730);
     tempoSld.setValue (120, juce::sendNotificationSync);
-    clickClocksStarted().addChangeListener (this);
+    recordClickFlags.clockStarted.addChangeListener (this);
     signatureButtons[4]->setToggleState (true, juce::sendNotificationSync); // 4/4
     volumeSld.setValue (volume, juce::sendNotificationSync);
     setMode (rhythmMode);
@@ -140,7 +140,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
 tempowindow::~tempowindow()
 {
-    clickClocksStarted().removeChangeListener (this);
+    recordClickFlags.clockStarted.removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
@@ -197,7 +197,7 @@ void tempowindow::showSliders (int bpm, int velocity)
 void tempowindow::stopThreads()
 {
     threadsStopped = true;
-    clickClocksStarted().removeChangeListener (this);
+    recordClickFlags.clockStarted.removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
