@@ -215,7 +215,7 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     closeChooser();
     EXPECT_EQ (page->loadedLesson, 12);
     EXPECT_EQ (page->recorder().songIndex, 12);
-    EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds);
+    EXPECT_GT (page->loadCooldown, 0) << "a load starts the pause (its 1 s timer may have ticked since)";
     EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
 
     // The panel is rebuilt at every resize, keeping whether it showed and what it carries.
@@ -225,8 +225,9 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     EXPECT_EQ (page->lessonChooserPanel()->getWidth(), 1350);
     EXPECT_EQ (page->lessonChooserPanel()->getContent(), &chooser);
     page->lessonChooserPanel()->showOrHide (false);
+    page->loadCooldown = 0; // a load would start the pause again
     page->chooserClosed ("mainvoicechose");
-    EXPECT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds) << "another chooser's name is not acted on";
+    EXPECT_EQ (page->loadCooldown, 0) << "another chooser's name is not acted on";
     EXPECT_TRUE (boxes.isEmpty());
 }
 
