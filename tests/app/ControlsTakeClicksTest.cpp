@@ -168,6 +168,12 @@ TEST_P (BackButton, ReturnsToTheMainMenu)
     const auto menu = WholeProgram::visibleCentre (main().menuButton (0));
     EXPECT_EQ (program->window().getComponentAt (menu), &main().menuButton (0)) << "the main menu is in front again";
     EXPECT_EQ (WholeProgram::openBox(), nullptr) << WholeProgram::openBoxText();
+
+    // The next page opened from the menu lights its own tab alone.
+    const int next = GetParam().page == MainWindow::recordPage ? MainWindow::educationPage : MainWindow::recordPage;
+    ASSERT_TRUE (program->openPage (next));
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ (main().tabButton (t).getToggleState(), t == next) << "tab " << t;
 }
 
 INSTANTIATE_TEST_SUITE_P (Pages, BackButton, ::testing::ValuesIn (kBackButtons),

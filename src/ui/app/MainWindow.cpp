@@ -332,7 +332,9 @@ void MainWindow::buttonClicked (juce::Button* b)
         {
             getPage (p)->setVisible (true);
             setMainMenuHidden (true);
-            tabButtons[p]->setToggleState (true, juce::dontSendNotification);
+            // Only the open page's tab is lit, whichever tab was lit before.
+            for (int t = 0; t < 4; ++t)
+                tabButtons[t]->setToggleState (t == p, juce::dontSendNotification);
             return;
         }
         if (b == tabButtons[p].get())
