@@ -372,20 +372,12 @@ void drumwindow::timerCallback()
     drain();
 
     auto& engine = rhythmThread->engine;
-    if (--blinkCounter == 250)
-    {
-        aButton.setButtonText ("A");
-        bButton.setButtonText ("B");
-    }
-    else if (blinkCounter <= 0)
-    {
-        const auto pending = engine.pendingPattern();
-        if (pending == rhythm::RhythmEngine::patternA)
-            aButton.setButtonText ({});
-        else if (pending == rhythm::RhythmEngine::patternB)
-            bButton.setButtonText ({});
-        blinkCounter = 500;
-    }
+    // The blink follows the clock, not the count of ticks: a loaded machine
+    // delivers fewer of them.
+    const auto pending = engine.pendingPattern();
+    const bool hidden = pending != rhythm::RhythmEngine::noPattern && ((monotonicMs() / kBlinkHalfMs) & 1) != 0;
+    aButton.setButtonText (hidden && pending == rhythm::RhythmEngine::patternA ? juce::String() : juce::String ("A"));
+    bButton.setButtonText (hidden && pending == rhythm::RhythmEngine::patternB ? juce::String() : juce::String ("B"));
 
     if (engine.takeVariationChanged())
         lightCurrentPattern();

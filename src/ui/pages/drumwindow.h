@@ -83,6 +83,7 @@ public:
     void resized() override;
 
     static constexpr int kTimerMs = 2;
+    static constexpr int64_t kBlinkHalfMs = 500;
 
 private:
     void buttonClicked (juce::Button*) override;
@@ -100,7 +101,6 @@ private:
     rhythm::SynthSink synthSink;
     rhythm::DrumSink* sink = &synthSink;
     uint8_t metronomeBlinkPhase = 0;
-    int blinkCounter = 500;
     float rhythmVolume = 1.0f;
     rhythm::TapTempo taps;
     int pageTempo = 120;
