@@ -138,6 +138,33 @@ struct RecordPanel
     tempowindow panel;
 };
 
+struct RhythmOwner final : TempoPanelRhythmOwner
+{
+    void blinkMetronomeButton (int) override { ++blinks; }
+    void metronomeStateChanged (bool playing) override { states.push_back (playing); }
+    std::vector<bool> states;
+    void hideTempoPanel() override { ++hides; }
+    void stopRhythm() override { ++stops; }
+    int blinks = 0, hides = 0, stops = 0;
+};
+
+// The rhythm page's panel as the page sets it up.
+struct RhythmPanel
+{
+    RhythmPanel()
+    {
+        panel.setName ("tempowindowname1");
+        panel.setSink (&sink);
+        panel.rhythmOwner = &owner;
+        panel.setMode (tempowindow::rhythmMode);
+        panel.hideForRhythmPage();
+    }
+    SharedStateGuard guard;
+    RhythmOwner owner;
+    FakeDrumSink sink;
+    tempowindow panel;
+};
+
 TEST (TempoPanelRecordMode, OffersFourMetersAndReportsThemByTheRecordPagesIndex)
 {
     RecordPanel r;
@@ -265,27 +292,10 @@ TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
     }
 }
 
-struct RhythmOwner final : TempoPanelRhythmOwner
-{
-    void blinkMetronomeButton (int) override { ++blinks; }
-    void metronomeStateChanged (bool playing) override { states.push_back (playing); }
-    std::vector<bool> states;
-    void hideTempoPanel() override { ++hides; }
-    void stopRhythm() override { ++stops; }
-    int blinks = 0, hides = 0, stops = 0;
-};
-
 TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
 {
-    SharedStateGuard guard;
-    FakeDrumSink sink;
-    RhythmOwner owner;
-    tempowindow panel;
-    panel.setName ("tempowindowname1");
-    panel.setSink (&sink);
-    panel.rhythmOwner = &owner;
-    panel.setMode (tempowindow::rhythmMode);
-    panel.hideForRhythmPage();
+    RhythmPanel r;
+    auto& panel = r.panel;
     EXPECT_EQ (panel.metronome().engine.timeSignatureIndex.load(), 2); // starts in 4/4
     EXPECT_FALSE (panel.tempoSlider().isVisible());
 
@@ -300,15 +310,15 @@ TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
     MetronomeClickFlags.accentClick.raise (2500000);
     MetronomeClickFlags.normalClick.raise (3000000);
     panel.timerCallback();
-    ASSERT_EQ (sink.notes.size(), 2u);
-    EXPECT_EQ (sink.notes[0].note, 1);
-    EXPECT_DOUBLE_EQ (sink.notes[0].dueMs, 2500.0);
-    EXPECT_FLOAT_EQ (sink.notes[0].velocity, 100 / 127.0f);
-    EXPECT_EQ (sink.notes[1].note, 0);
-    EXPECT_DOUBLE_EQ (sink.notes[1].dueMs, 3000.0);
-    EXPECT_EQ (owner.blinks, 2);
+    ASSERT_EQ (r.sink.notes.size(), 2u);
+    EXPECT_EQ (r.sink.notes[0].note, 1);
+    EXPECT_DOUBLE_EQ (r.sink.notes[0].dueMs, 2500.0);
+    EXPECT_FLOAT_EQ (r.sink.notes[0].velocity, 100 / 127.0f);
+    EXPECT_EQ (r.sink.notes[1].note, 0);
+    EXPECT_DOUBLE_EQ (r.sink.notes[1].dueMs, 3000.0);
+    EXPECT_EQ (r.owner.blinks, 2);
     panel.timerCallback(); // played once only
-    EXPECT_EQ (sink.notes.size(), 2u);
+    EXPECT_EQ (r.sink.notes.size(), 2u);
 
     panel.setTempo (90);
     EXPECT_EQ (panel.metronome().engine.getTempo(), 90);
@@ -316,36 +326,30 @@ TEST (TempoPanelRhythmMode, MetersSetTheMetronomeAndClicksPlayAtTheirDueTime)
 
     panel.closeButton().triggerClick();
     ASSERT_TRUE (apptest::deliverPendingMessages());
-    EXPECT_EQ (owner.hides, 1);
-    EXPECT_EQ (owner.stops, 1);
+    EXPECT_EQ (r.owner.hides, 1);
+    EXPECT_EQ (r.owner.stops, 1);
 }
 
 TEST (TempoPanelRhythmMode, AStopSilencesTheClicksNotYetSounded)
 {
-    SharedStateGuard guard;
-    FakeDrumSink sink;
-    RhythmOwner owner;
-    tempowindow panel;
-    panel.setName ("tempowindowname1");
-    panel.setSink (&sink);
-    panel.rhythmOwner = &owner;
-    panel.hideForRhythmPage();
+    RhythmPanel r;
+    auto& panel = r.panel;
     panel.setTempo (200);
 
     panel.startMetronome();
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink.soundingNotes().empty(); }));
-    const int cancelsBefore = sink.cancels;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! r.sink.soundingNotes().empty(); }));
+    const int cancelsBefore = r.sink.cancels;
 
     // The thread has just raised the next click, due a look-ahead from now.
     MetronomeClickFlags.normalClick.raise (rhythm::nowMicros() + 40000);
     panel.stopMetronome();
     EXPECT_FALSE (MetronomeClickFlags.accentClick.isRaised());
     EXPECT_FALSE (MetronomeClickFlags.normalClick.isRaised());
-    EXPECT_GT (sink.cancels, cancelsBefore) << "clicks already with the sampler still sound";
+    EXPECT_GT (r.sink.cancels, cancelsBefore) << "clicks already with the sampler still sound";
 
-    const size_t sounded = sink.soundingNotes().size();
+    const size_t sounded = r.sink.soundingNotes().size();
     panel.timerCallback();
-    EXPECT_EQ (sink.soundingNotes().size(), sounded);
+    EXPECT_EQ (r.sink.soundingNotes().size(), sounded);
 }
 
 // Both panels and the rhythm page share one synthesiser; the container tells
@@ -389,14 +393,9 @@ TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
 // metronome or a record clock runs, and a record clock's start wakes them.
 TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
 {
-    SharedStateGuard guard;
-    RhythmOwner owner;
-    FakeDrumSink rhythmSink;
-    tempowindow rhythmPanel;
-    rhythmPanel.setName ("tempowindowname1");
-    rhythmPanel.setSink (&rhythmSink);
-    rhythmPanel.rhythmOwner = &owner;
-    rhythmPanel.hideForRhythmPage();
+    RhythmPanel rhythm;
+    auto& rhythmPanel = rhythm.panel;
+    auto& rhythmSink = rhythm.sink;
     RecordPanel r;
     ASSERT_TRUE (apptest::deliverPendingMessages());
     EXPECT_FALSE (rhythmPanel.isTimerRunning());
