@@ -88,10 +88,12 @@ def eight_beat():
 
 
 def pop_rock_80s():
-    g = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', TB='....x.......x...',
+    # The hi-hat on the beats and the tambourine on the off-beats between
+    # them, under a big snare on two and four.
+    g = bar(HH='x...x...x...x...', SN='....X.......X...', TB='..x...x...x...x.',
             BD='x.....x.x.......')
-    g4 = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', TB='....x.......x...',
-             BD='x.....x.x.....x.')
+    g4 = bar(HH='x...x...x...x...', SN='....X.......X...', TB='..x...x...x.....',
+             OH='..............x.', BD='x.....x.x.....x.')
     b = bar(HH='xoxoxoxoxoxoxoxo', SN='....X.......X...', TB='..x...x...x...x.',
             BD='x.....x.x.x.....')
     b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='....X.......X.XX',
@@ -171,11 +173,13 @@ def funk_16beat():
 
 
 def big_band():
-    # Eighth triplets: the ride's "ding, ding-a" with the hi-hat foot on 2 and 4
-    # and a feathered bass drum on every beat.
-    g = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g..')
-    g2 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g..', SN='.....o......')
-    g4 = bar(RD='x..x.xx..x.x', PH='...x.....x..', BD='g..g..g..g.X', SN='..o.....o..X')
+    # Four to the bar: the ride on every beat over a feathered bass drum, the
+    # hi-hat foot on 2 and 4, and the snare setting up the band on the last
+    # triplet of a beat. The "ding, ding-a" of the small groups waits for B.
+    g = bar(RD='x..x..x..x..', PH='...x.....x..', BD='g..g..g..g..', SN='.....o...o.o')
+    g2 = bar(RD='x..x..x..x..', PH='...x.....x..', BD='g..g..g.xg..', SN='..o.....x...')
+    g4 = bar(RD='x..x..x.....', PH='...x.....x..', BD='g..g..g..g.X', SN='..o..o..o.mX',
+             CR='.........X..')
     b = bar(RD='X..x.xX..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..o...o.o')
     b3 = bar(RD='X..x.xX..x.x', PH='...x.....x..', BD='o..o..o.Xo..', SN='..o..o..X...')
     b4 = bar(RD='X..x.xX.....', PH='...x........', BD='o..o..o..X.X', SN='..o..o...X.X')
@@ -265,9 +269,10 @@ def hard_rock():
 
 
 def heart_beat():
-    # The heartbeat kick under eighths on the second ride.
-    g = bar(R2='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx......xx......')
-    g4 = bar(R2='x.x.x.x.x.x.x...', OH='..............x.', SN='....X.......X...',
+    # The heartbeat kick under the second ride's quarters, the floor tom
+    # pulsing on the off-beats between them.
+    g = bar(R2='x...x...x...x...', FT='..o...o...o...o.', SN='....X.......X...', BD='xx......xx......')
+    g4 = bar(R2='x...x...x...x...', FT='..o...o...o.....', OH='..............x.', SN='....X.......X...',
              BD='xx......xx......')
     b = bar(HH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='xx....x.xx......',
             TB='....x.......x...')
@@ -390,11 +395,12 @@ def smooth_jazz():
 
 
 def swing():
-    # A swinging blues on the second ride: the hi-hat foot on two and four,
-    # ghosted triplets on the snare and the bass drum on one and three.
-    g = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='.....g.....g', BD='x.....o.....')
-    g2 = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='.....g..o..g', BD='x.....o.....')
-    g4 = bar(R2='x..x.xx..x.x', PH='...x.....x..', SN='..g..g..o.mX', BD='x.....o....x')
+    # A swinging blues on the second ride: the cross-stick on two and four
+    # where a big band would close the hi-hat, ghosted triplets on the snare
+    # and the bass drum on one and three.
+    g = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='.....g.....g', BD='x.....o.....')
+    g2 = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='.....g..o..g', BD='x.....o.....')
+    g4 = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='..g..g..o.mX', BD='x.....o....x')
     b = bar(R2='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..X..g')
     b4 = bar(R2='x..x.xx.....', PH='...x........', BD='o..o..o..o.x', SN='..o..g..mxmX')
     fill = bar(R2='x..x.x......', PH='...x........', SN='......mom.oX', MT='.........x..',

@@ -290,10 +290,15 @@ TEST (RhythmStyleFiles, PatternLengths)
 }
 } // namespace
 
+// Two grooves sound alike when the same drums strike at the same places. The
+// second ride plays the ride's part, so the two count as one drum. Every pair
+// of A patterns must differ in at least a third of the hits the two play
+// between them (pairs of styles that only share eighths on the hi-hat and the
+// backbeat sit well above that).
 TEST (RhythmStyleFiles, EachStyleHasAGrooveOfItsOwnAndAPlayersDynamics)
 {
-    // The hits of each A pattern's first bar, as (tick, note).
-    std::vector<std::set<std::pair<uint32_t, int>>> firstBars;
+    constexpr int kRide = 51, kSecondRide = 59;
+    std::vector<std::set<std::pair<uint32_t, int>>> patterns; // A's hits as (tick, drum)
     for (const auto& style : kStyles)
     {
         SCOPED_TRACE (style.label);
@@ -310,22 +315,23 @@ TEST (RhythmStyleFiles, EachStyleHasAGrooveOfItsOwnAndAPlayersDynamics)
                 if (e.type != MidiFileEventType::noteOn)
                     continue;
                 velocities.insert (e.data2);
-                if (e.tick < kBar)
-                    hits.insert ({ e.tick, e.data1 });
+                hits.insert ({ e.tick, e.data1 == kSecondRide ? kRide : (int) e.data1 });
             }
             if (part == 0)
-                firstBars.push_back (hits);
+                patterns.push_back (hits);
         }
         EXPECT_GE (velocities.size(), 12u) << "too few velocity levels";
     }
 
-    for (size_t a = 0; a < firstBars.size(); ++a)
-        for (size_t b = a + 1; b < firstBars.size(); ++b)
+    for (size_t a = 0; a < patterns.size(); ++a)
+        for (size_t b = a + 1; b < patterns.size(); ++b)
         {
             size_t shared = 0;
-            for (const auto& h : firstBars[a])
-                shared += firstBars[b].count (h);
-            const double jaccard = (double) shared / (double) (firstBars[a].size() + firstBars[b].size() - shared);
-            EXPECT_LT (jaccard, 0.8) << kStyles[a].label << " and " << kStyles[b].label << " share most of their first bar";
+            for (const auto& h : patterns[a])
+                shared += patterns[b].count (h);
+            const size_t either = patterns[a].size() + patterns[b].size() - shared;
+            const double apart = (double) (either - shared) / (double) either;
+            EXPECT_GE (apart, 1.0 / 3.0) << kStyles[a].label << " and " << kStyles[b].label
+                                         << " play mostly the same A pattern";
         }
 }
