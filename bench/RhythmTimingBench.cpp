@@ -5,7 +5,11 @@
 // short bursts, so every hit's onset is found exactly in the audio, and the
 // onsets are compared with a grid made from the style file and the shown tempo.
 //
-//     bramwelton_rhythm_timing style|metronome BPM [SECONDS]
+//     bramwelton_rhythm_timing style|styleB|fill|ending|metronome BPM [SECONDS]
+//     bramwelton_rhythm_timing change BPM NEW_BPM [SECONDS]
+//
+// "change" plays pattern A at BPM and, half-way through the run and in the
+// middle of a bar, sets the tempo control to NEW_BPM.
 //
 // prints one line: p50/p99/max onset error after removing the constant
 // latency, drift over the run, dropped and doubled hits, the time from the
@@ -159,11 +163,27 @@ enum class Part { a, b, fill, ending, metronome };
 // ticks as JUCE's MidiFile reads them and the shown tempo; a pattern repeats
 // every whole bar after its last event, a fill holds its bar alone and B
 // goes on under it from its own second bar. Nothing of the engine.
-std::vector<double> idealStyleHits (Part part, int shownBpm, double seconds)
+// A tempo change: from changeTick on, each tick lasts as the new shown tempo
+// makes it.
+struct TempoChange
+{
+    long long changeTick = -1; // none
+    int newShownBpm = 0;
+};
+
+std::vector<double> idealStyleHits (Part part, int shownBpm, double seconds, TempoChange change = {})
 {
     const auto fileOf = [] (int i) { return rhythmtest::readStyleTicks (RhythmStyleTable[(size_t) i]); };
     const auto pattern = fileOf (part == Part::a ? 0 : part == Part::ending ? 3 : 2);
-    const double tickSeconds = shownBeatSeconds (shownBpm) / pattern.ppq;
+    const double before = shownBeatSeconds (shownBpm) / pattern.ppq;
+    const double after = change.changeTick < 0 ? before : shownBeatSeconds (change.newShownBpm) / pattern.ppq;
+    const auto timeOf = [&] (long long tick)
+    {
+        return change.changeTick < 0 || tick <= change.changeTick
+                   ? (double) tick * before
+                   : (double) change.changeTick * before + (double) (tick - change.changeTick) * after;
+    };
+    const double tickSeconds = before;
     std::vector<double> hits;
     if (part == Part::ending)
     {
@@ -180,12 +200,12 @@ std::vector<double> idealStyleHits (Part part, int shownBpm, double seconds)
                 hits.push_back (t * tickSeconds);
         firstTick = fill.barTicks;
     }
-    for (long long loop = 0; loop * pattern.loopTicks * tickSeconds < seconds; ++loop)
+    for (long long loop = 0; timeOf (loop * pattern.loopTicks) < seconds; ++loop)
         for (int t : pattern.noteOnTicks)
         {
             const long long tick = loop * pattern.loopTicks + t;
-            if (tick >= firstTick && tick * tickSeconds < seconds)
-                hits.push_back ((double) tick * tickSeconds);
+            if (tick >= firstTick && timeOf (tick) < seconds)
+                hits.push_back (timeOf (tick));
         }
     // Hits in the same instant sound as one onset.
     return rhythmtest::uniqueTimes (hits, 0.001);
@@ -198,21 +218,74 @@ double percentile (std::vector<double> v, double p)
     std::sort (v.begin(), v.end());
     return v[(size_t) std::min ((double) v.size() - 1, std::floor (p * (double) (v.size() - 1) + 0.5))];
 }
+
+// Each ideal hit matched to the nearest onset, the first onset taken as the
+// first hit; a hit without an onset within 20 ms is dropped.
+struct Match
+{
+    double start = 0.0;
+    std::vector<double> offsets, times;
+    std::vector<int> used;
+    int dropped = 0;
+
+    double worstErrorMs() const
+    {
+        const double latency = percentile (offsets, 0.5);
+        double worst = 0.0;
+        for (double o : offsets)
+            worst = std::max (worst, std::abs (o - latency) * 1000.0);
+        return worst;
+    }
+};
+
+Match matchOnsets (const std::vector<double>& ideal, const std::vector<double>& onsets)
+{
+    Match m;
+    m.start = onsets.front() - ideal.front();
+    m.used.assign (onsets.size(), 0);
+    size_t j = 0;
+    for (double e : ideal)
+    {
+        const double want = e + m.start;
+        while (j + 1 < onsets.size() && onsets[j + 1] <= want)
+            ++j;
+        size_t best = j;
+        if (j + 1 < onsets.size() && std::abs (onsets[j + 1] - want) < std::abs (onsets[j] - want))
+            best = j + 1;
+        if (std::abs (onsets[best] - want) > 0.020)
+        {
+            ++m.dropped;
+            continue;
+        }
+        ++m.used[best];
+        m.offsets.push_back (onsets[best] - e);
+        m.times.push_back (e);
+    }
+    return m;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s style|styleB|fill|ending|metronome BPM [SECONDS]\n", argv[0]);
+        std::fprintf (stderr, "usage: %s style|styleB|fill|ending|metronome BPM [SECONDS] | change BPM NEW_BPM [SECONDS]\n", argv[0]);
         return 2;
     }
     const juce::String mode (argv[1]);
-    const Part part = mode == "style" ? Part::a : mode == "styleB" ? Part::b : mode == "fill" ? Part::fill
+    const bool changing = mode == "change";
+    if (changing && argc < 4)
+    {
+        std::fprintf (stderr, "usage: %s change BPM NEW_BPM [SECONDS]\n", argv[0]);
+        return 2;
+    }
+    const Part part = mode == "style" || changing ? Part::a : mode == "styleB" ? Part::b : mode == "fill" ? Part::fill
                     : mode == "ending" ? Part::ending : Part::metronome;
     const bool style = part != Part::metronome;
     const int bpm = juce::String (argv[2]).getIntValue();
-    const double seconds = argc > 3 ? juce::String (argv[3]).getDoubleValue() : 60.0;
+    const int newBpm = changing ? juce::String (argv[3]).getIntValue() : bpm;
+    const int secondsArg = changing ? 4 : 3;
+    const double seconds = argc > secondsArg ? juce::String (argv[secondsArg]).getDoubleValue() : 60.0;
 
     juce::ScopedJuceInitialiser_GUI gui;
     auto synth = std::make_unique<AudioSynthesiserDemo_new> (std::make_unique<NoOutputs>());
@@ -261,8 +334,22 @@ int main (int argc, char** argv)
     const double messageCpu0 = threadCpuSeconds (CLOCK_THREAD_CPUTIME_ID);
     const double wall0 = juce::Time::getMillisecondCounterHiRes();
 
+    // Half-way, a beat and a half into a bar by the wall clock (where exactly
+    // the change lands is found from the audio below).
+    const double barMs = 4.0 * 1000.0 * shownBeatSeconds (shownBpm);
+    const double changeAtMs = (std::floor (seconds * 500.0 / barMs) + 0.375) * barMs;
+    double changedMs = -1.0;
+    int newShownBpm = shownBpm;
     while (juce::Time::getMillisecondCounterHiRes() - wall0 < (seconds + 0.5) * 1000.0)
-        pump (50);
+    {
+        if (changing && changedMs < 0.0 && juce::Time::getMillisecondCounterHiRes() - pressedMs >= changeAtMs)
+        {
+            changedMs = juce::Time::getMillisecondCounterHiRes();
+            page->tempoControl().setValue (newBpm);
+            newShownBpm = page->tempoControl().getValue();
+        }
+        pump (changing && changedMs < 0.0 ? 2 : 50);
+    }
 
     const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
     const double rhythmCpu = threadCpuSeconds (rhythmClock) - rhythmCpu0;
@@ -275,7 +362,31 @@ int main (int argc, char** argv)
     // The grid the tempo gives, from the first onset on.
     const auto onsets = onsetsSeconds (device.rendered);
     std::vector<double> ideal;
-    if (style)
+    long long changeTick = -1;
+    if (changing)
+    {
+        // The tick the new tempo takes effect on is the one whose grid the
+        // audio fits best, among the ticks within 150 ms after the press: a
+        // wrong tempo before or after it fits none of them.
+        const auto ppq = rhythmtest::readStyleTicks (RhythmStyleTable[0]).ppq;
+        const double pressedAt = (changedMs - pressedMs) / 1000.0;
+        const double tick = shownBeatSeconds (shownBpm) / ppq;
+        double bestScore = 1e300;
+        if (onsets.empty())
+        {
+            std::fprintf (stderr, "nothing was heard\n");
+            return 1;
+        }
+        for (long long k = (long long) ((pressedAt - 0.05) / tick); k * tick <= pressedAt + 0.150; ++k)
+        {
+            const auto grid = idealStyleHits (part, shownBpm, seconds, { k, newShownBpm });
+            const auto m = matchOnsets (grid, onsets);
+            const double score = m.dropped * 1000.0 + m.worstErrorMs();
+            if (score < bestScore)
+                bestScore = score, changeTick = k, ideal = grid;
+        }
+    }
+    else if (style)
     {
         ideal = idealStyleHits (part, shownBpm, seconds);
     }
@@ -291,30 +402,14 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    // Match each ideal hit to the nearest onset, the first onset taken as the
-    // first hit; the constant latency is the median offset.
-    const double start = onsets.front() - ideal.front();
-    std::vector<double> offsets, errors, times;
-    std::vector<int> used (onsets.size(), 0);
-    int dropped = 0;
-    size_t j = 0;
-    for (double e : ideal)
-    {
-        const double want = e + start;
-        while (j + 1 < onsets.size() && onsets[j + 1] <= want)
-            ++j;
-        size_t best = j;
-        if (j + 1 < onsets.size() && std::abs (onsets[j + 1] - want) < std::abs (onsets[j] - want))
-            best = j + 1;
-        if (std::abs (onsets[best] - want) > 0.020)
-        {
-            ++dropped;
-            continue;
-        }
-        ++used[best];
-        offsets.push_back (onsets[best] - e);
-        times.push_back (e);
-    }
+    // The constant latency is the median offset.
+    const auto match = matchOnsets (ideal, onsets);
+    const double start = match.start;
+    const auto& offsets = match.offsets;
+    const auto& times = match.times;
+    const auto& used = match.used;
+    const int dropped = match.dropped;
+    std::vector<double> errors;
     const double latency = percentile (offsets, 0.5);
     for (size_t i = 0; i < offsets.size(); ++i)
     {
@@ -345,6 +440,16 @@ int main (int argc, char** argv)
 
     // From the press to the first sound rendered (the device's own output latency comes on top).
     const double startToFirstHitMs = device.firstBlockMs.load() + onsets.front() * 1000.0 - pressedMs;
+    if (changing)
+    {
+        // Where the change landed: its tick in the bar, and how long after
+        // the press that tick was due.
+        const auto a = rhythmtest::readStyleTicks (RhythmStyleTable[0]);
+        const double tickMs = 1000.0 * shownBeatSeconds (shownBpm) / a.ppq;
+        std::printf ("change   %3d to %3d BPM at tick %lld (tick %lld of its bar), due %.1f ms after the press; ",
+                     shownBpm, newShownBpm, changeTick, changeTick % a.barTicks,
+                     (double) changeTick * tickMs - (changedMs - pressedMs));
+    }
     std::printf ("%-9s %3d BPM  hits %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms  drift %+.3f ms/min  "
                  "dropped %d  doubled %d  latency %.1f ms  start to first hit %.1f ms  rhythm thread %.2f %% of a core  "
                  "message thread %.2f %%\n",
