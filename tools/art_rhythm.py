@@ -14,6 +14,7 @@ from make_art import ACCENT, PANEL, TEXT, OFF_GREY, SS, Box, blank, shrink, save
 GREY = (0x8C, 0x8A, 0x8A)
 WHITE = (0xFF, 0xFF, 0xFF)
 WELL = (0xEC, 0xEC, 0xEA)  # the recessed areas that hold groups of controls
+CAP = (0xDF, 0xDE, 0xDB)   # the tempo control's ends, a shade below the well
 
 # The meters of the tempo panel, in time-signature code order.
 METERS = ["2/2", "1/4", "2/4", "3/4", "4/4", "5/4", "6/4", "3/8", "6/8", "7/8", "9/8", "12/8"]
@@ -131,22 +132,52 @@ def rhythm_background(w=1080, h=730):
         d.line([(0, y), (w, y)], fill=art.lerp(art.PAPER_TOP, art.PAPER_BOTTOM, y / (h - 1)))
     d.rectangle([0, int(0.095 * h), w, int(0.095 * h) + 1], fill=art.HAIRLINE)
     well(d, 0.018 * w, 0.170 * h, 0.982 * w, 0.445 * h)   # styles
-    well(d, 0.018 * w, 0.495 * h, 0.982 * w, 0.600 * h)   # tempo and tap
-    well(d, 0.018 * w, 0.625 * h, 0.982 * w, 0.745 * h)   # A, Fill, B, End
+    well(d, 0.018 * w, 0.490 * h, 0.982 * w, 0.634 * h)   # tempo and tap (tap 0.507..0.626)
+    well(d, 0.018 * w, 0.642 * h, 0.982 * w, 0.736 * h)   # A, Fill, B, End (0.648..0.728)
     return img
 
 
-def tempo_level(w=220, h=220):
-    """A scale of tempo marks behind the tempo slider."""
+# The tempo dial's travel, clockwise from twelve o'clock, and its sixteen
+# steps: the dots of the dial sit between these marks.
+DIAL_START, DIAL_END, DIAL_STEPS = -144.0, 144.0, 16
+
+
+def tempo_level(w=220, h=220, inner=0.79, outer=0.95):
+    """A ring of tempo marks around the tempo dial, one at each end of a step
+    and a long one every fourth. The marks start at `inner` of the picture's
+    half width, outside the ring of the dial's dots, so no dot covers one."""
     img = blank(w, h)
     d = ImageDraw.Draw(img)
-    n = 17
-    for i in range(n):
-        y = (0.06 + 0.88 * i / (n - 1)) * h * SS
-        long_mark = i % 4 == 0
-        half = (0.40 if long_mark else 0.28) * w * SS
-        d.line([(w * SS / 2 - half, y), (w * SS / 2 - half * 0.55, y)], fill=OFF_GREY + (255,), width=2 * SS)
-        d.line([(w * SS / 2 + half * 0.55, y), (w * SS / 2 + half, y)], fill=OFF_GREY + (255,), width=2 * SS)
+    cx, cy, half = w * SS / 2, h * SS / 2, min(w, h) * SS / 2
+    for i in range(DIAL_STEPS + 1):
+        a = math.radians(DIAL_START + (DIAL_END - DIAL_START) * i / DIAL_STEPS)
+        r1 = inner * half
+        r2 = (outer if i % 4 == 0 else inner + 0.55 * (outer - inner)) * half
+        d.line([(cx + r1 * math.sin(a), cy - r1 * math.cos(a)), (cx + r2 * math.sin(a), cy - r2 * math.cos(a))],
+               fill=OFF_GREY + (255,), width=2 * SS)
+    return shrink(img, w, h)
+
+
+# The tempo control is 347 by 46: a cap at each end behind the minus and plus
+# buttons, 51 wide, and the field between them behind the caption and value.
+def tempo_cap(side, w=102, h=92):
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    r = h * SS / 2 - SS
+    if side == "left":
+        box = [SS, SS, w * SS + r, h * SS - SS]
+    else:
+        box = [-r, SS, w * SS - SS, h * SS - SS]
+    d.rounded_rectangle(box, radius=r, fill=CAP + (255,), outline=art.HAIRLINE + (255,), width=SS)
+    return shrink(img, w, h)
+
+
+def tempo_field(w=490, h=92):
+    img = blank(w, h)
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, SS, w * SS, h * SS - SS], fill=WHITE + (255,))
+    d.rectangle([0, SS, w * SS, 2 * SS], fill=art.HAIRLINE + (255,))
+    d.rectangle([0, h * SS - 2 * SS, w * SS, h * SS - SS], fill=art.HAIRLINE + (255,))
     return shrink(img, w, h)
 
 
@@ -177,6 +208,9 @@ def pictures():
         ("tempo_plus.png", round_button(88, 88, ACCENT, "plus")),
         ("tempo_tap.png", tap_button(156, 156)),
         ("tempo_level.png", tempo_level()),
+        ("tempo_cap_left.png", tempo_cap("left")),
+        ("tempo_cap_right.png", tempo_cap("right")),
+        ("tempo_field.png", tempo_field()),
         ("metronome_panel.jpg", panel_background()),
         ("panel_close.png", icon(chevron_mask, TEXT, 80, 80)),
     ]

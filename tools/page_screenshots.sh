@@ -145,6 +145,8 @@ click $BACK_X $BACK_Y                               # close panel (back arrow)
 go_home
 
 click 425 509;  shot 07_record                      # main menu: Record tile
+click 1007 99;  shot 07_record_tempo_panel          # record page: sliders icon, top right
+click $BACK_X $BACK_Y                               # close panel (back arrow)
 go_home
 
 click 674 509;  shot 08_education                   # main menu: Education tile

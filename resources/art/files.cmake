@@ -53,6 +53,9 @@ list(APPEND BRAMWELTON_RESOURCES
     ${BRAMWELTON_DIR}/resources/art/tempo_plus.png
     ${BRAMWELTON_DIR}/resources/art/tempo_tap.png
     ${BRAMWELTON_DIR}/resources/art/tempo_level.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_cap_left.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_cap_right.png
+    ${BRAMWELTON_DIR}/resources/art/tempo_field.png
     ${BRAMWELTON_DIR}/resources/art/metronome_panel.jpg
     ${BRAMWELTON_DIR}/resources/art/panel_close.png
     ${BRAMWELTON_DIR}/resources/art/meter_2_2_off.png

@@ -10,6 +10,7 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/OfflineRhythm.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmSoundTimingTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoLayoutTest.cpp
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmPageTest.cpp)
 
 # What MidiFileReader makes of a file, as text, for the differential test.

@@ -443,7 +443,7 @@ void drumwindow::resized()
     fillBtn.setBounds (fraction (area, 0.263, 0.649, 0.225, 0.080).reduced (3));
     bButton.setBounds (fraction (area, 0.494, 0.648, 0.225, 0.080).reduced (3));
     endBtn.setBounds (fraction (area, 0.723, 0.648, 0.225, 0.080).reduced (3));
-    tapBtn.setBounds (fraction (area, 0.626, 0.507, 0.148, 0.085).reduced (3));
+    tapBtn.setBounds (fraction (area, 0.626, 0.507, 0.148, 0.119).reduced (3));
     startStop.setBounds (fraction (area, 0.454, 0.838, 0.077, 0.078));
     metronomeBtn.setBounds (fraction (area, 0.862, 0.106, 0.045, 0.055));
     panelBtn.setBounds (fraction (area, 0.918, 0.106, 0.045, 0.055));
@@ -452,7 +452,7 @@ void drumwindow::resized()
     volumeLabel.setBounds (fraction (area, 0.113, 0.955, 0.155, 0.030));
     title.setBounds (fraction (area, 0.0, 0.033, 1.0, 0.055));
     title.setFont (juce::Font ((float) title.getHeight()).withTypefaceStyle ("Regular"));
-    tempoCtl->setBounds (fraction (area, 0.205, 0.520, 0.383, 0.060));
+    tempoCtl->setBounds (fraction (area, 0.205, 0.532, 0.383, 0.060));
 
     rebuildSidePanel();
 }

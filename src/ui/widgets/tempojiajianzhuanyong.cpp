@@ -5,7 +5,8 @@
 namespace
 {
 const juce::Colour kText (0xFF595757);
-const juce::Colour kAccent (0xFFEF7A00);
+// The caps' pictures are 51 wide on a control 347 wide.
+constexpr double kCapFraction = 51.0 / 347.0;
 
 void setPicture (juce::ImageButton& b, const char* data, int size)
 {
@@ -29,6 +30,9 @@ tempojiajianzhuanyong::tempojiajianzhuanyong (tempojiajianzhuanyongcallback* o) 
         l->setJustificationType (juce::Justification::centredLeft);
         addAndMakeVisible (l);
     }
+    capLeft = juce::ImageCache::getFromMemory (EmbeddedResources::tempo_cap_left_png, EmbeddedResources::tempo_cap_left_pngSize);
+    capRight = juce::ImageCache::getFromMemory (EmbeddedResources::tempo_cap_right_png, EmbeddedResources::tempo_cap_right_pngSize);
+    field = juce::Drawable::createFromImageData (EmbeddedResources::tempo_field_png, EmbeddedResources::tempo_field_pngSize);
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider.setRange (0, 10, 1);
@@ -82,14 +86,25 @@ void tempojiajianzhuanyong::sliderValueChanged (juce::Slider* s)
         owner->tempoChanged (this);
 }
 
+juce::Rectangle<int> tempojiajianzhuanyong::capArea (bool left) const
+{
+    const int w = juce::roundToInt (kCapFraction * getWidth());
+    return { left ? 0 : getWidth() - w, 0, w, getHeight() };
+}
+
 void tempojiajianzhuanyong::paint (juce::Graphics& g)
 {
-    // A light rounded field behind the value; the labels draw themselves.
-    const auto h = (float) getHeight();
-    g.setColour (juce::Colours::white);
-    g.fillRoundedRectangle ({ 0.44f * getWidth(), 0.12f * h, 0.42f * getWidth(), 0.76f * h }, 0.2f * h);
-    g.setColour (kAccent.withAlpha (0.6f));
-    g.drawRoundedRectangle ({ 0.44f * getWidth(), 0.12f * h, 0.42f * getWidth(), 0.76f * h }, 0.2f * h, 1.0f);
+    const auto left = capArea (true), right = capArea (false);
+    const auto between = juce::Rectangle<int>::leftTopRightBottom (left.getRight(), 0, right.getX(), getHeight());
+    g.drawImage (capLeft, left.toFloat(), juce::RectanglePlacement::stretchToFit);
+    g.drawImage (capRight, right.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (field != nullptr)
+        field->drawWithin (g, between.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+
+    g.setColour (juce::Colours::black);
+    const float top = 0.15f * (float) getHeight(), bottom = 0.85f * (float) getHeight();
+    g.drawVerticalLine (left.getRight(), top, bottom);
+    g.drawVerticalLine (right.getX() - 1, top, bottom);
 }
 
 void tempojiajianzhuanyong::resized()

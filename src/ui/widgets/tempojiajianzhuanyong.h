@@ -38,6 +38,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Where the end caps behind the minus and plus buttons lie; a black line
+    // parts each from the field between them.
+    juce::Rectangle<int> capArea (bool left) const;
+
 private:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
@@ -49,6 +53,8 @@ private:
     juce::Label valueLbl { "new label", "label text" };
     juce::Label caption { "new label", "Tempo :" };
     juce::Slider slider { "tempocpt" };
+    juce::Image capLeft, capRight;
+    std::unique_ptr<juce::Drawable> field;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tempojiajianzhuanyong)
 };

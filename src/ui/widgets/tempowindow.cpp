@@ -111,8 +111,6 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
         s->addListener (this);
         addAndMakeVisible (s);
     }
-    // TAP sits in the middle of the tempo dial.
-    tap.toFront (false);
 
     for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
     {
@@ -396,9 +394,15 @@ void tempowindow::paint (juce::Graphics& g)
     if (background != nullptr)
         background->drawWithin (g, { 0.0f, 0.0f, w, 1.0959f * h }, juce::RectanglePlacement::stretchToFit, 1.0f);
     if (clicksOn == 0 && tempoLevel != nullptr)
-        tempoLevel->drawWithin (g, { 0.375f * w, 0.4192f * h, 0.2037f * w, 0.3014f * h }, juce::RectanglePlacement::centred, 1.0f);
+        tempoLevel->drawWithin (g, tempoScaleArea(), juce::RectanglePlacement::centred, 1.0f);
     if (setupOn != nullptr)
         setupOn->drawWithin (g, { 0.912f * w, 0.0247f * h, 0.0435f * w, 0.0644f * h }, juce::RectanglePlacement::centred, 1.0f);
+}
+
+juce::Rectangle<float> tempowindow::tempoScaleArea() const
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    return { 0.375f * w, 0.4192f * h, 0.2037f * w, 0.3014f * h };
 }
 
 void tempowindow::resized()
@@ -414,7 +418,10 @@ void tempowindow::resized()
     volumeSld.setBounds (at (0.2815, 0.3288, 0.0667, 0.4274));
     tempoLabel.setBounds (at (0.4074, 0.3397, 0.1407, 0.0438));
     tempoSld.setBounds (at (0.4, 0.3945, 0.1556, 0.3671));
-    tap.setBounds (at (0.4426, 0.5233, 0.0722, 0.1069));
+    // On the dial's middle TAP would hide the dial's knob: it sits beside
+    // the tempo it sets, to the right of the value, clear of the dial and of
+    // the meters. (Hidden on the rhythm page's panel.)
+    tap.setBounds (at (0.5648, 0.6934, 0.0722, 0.1069));
     tempoValue.setBounds (at (0.4444, 0.7014, 0.0593, 0.0986));
 
     const auto& places = mode == recordMode ? kRecordPlaces : kRhythmPlaces;
@@ -433,6 +440,8 @@ void tempowindow::resized()
     }
     else
     {
+        // Over its own buttons: at the record mode's x (0.6296) the caption
+        // would stand beside the meters, over empty ground.
         signaturesLabel.setBounds (at (0.3996, 0.3397, 0.2186, 0.0438));
         play.setBounds (at (0.4737, 0.6200, 0.0704, 0.0800));
     }

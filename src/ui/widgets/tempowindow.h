@@ -87,6 +87,8 @@ public:
     void paint (juce::Graphics&) override;
     static constexpr int kTimerMs = 2;
     void resized() override;
+    // Where the ring of tempo marks around the dial is drawn (record mode).
+    juce::Rectangle<float> tempoScaleArea() const;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
