@@ -9,6 +9,20 @@ bool settled()
 {
     return !juce::Desktop::getInstance().getAnimator().isAnimating();
 }
+
+// A popup menu's item, found by the name it gives assistive technology.
+juce::Component* menuItem (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler();
+            handler != nullptr && handler->getTitle() == text && child->isShowing())
+            return child;
+        if (auto* inner = menuItem (*child, text))
+            return inner;
+    }
+    return nullptr;
+}
 } // namespace
 
 WholeProgram::WholeProgram() : WholeProgram (std::make_unique<PianoPorts>()) { }
@@ -79,14 +93,17 @@ void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::Mod
     if (press)
         lastPressTime = eventTime;
     buttonsDown = buttons.isAnyMouseButtonDown();
+    // The window system's event loop records the buttons before it hands the
+    // event on; popup menus read them there.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons, juce::MouseInputSource::defaultPressure,
         juce::MouseInputSource::defaultOrientation, eventTime);
 }
 
-void WholeProgram::press (juce::Component& top, juce::Point<int> at)
+void WholeProgram::press (juce::Component& top, juce::Point<int> at, juce::ModifierKeys button)
 {
     pointer (top, at, {});
-    pointer (top, at, juce::ModifierKeys::leftButtonModifier);
+    pointer (top, at, button);
     pointer (top, at, {});
 }
 
@@ -118,22 +135,89 @@ void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
 void WholeProgram::drag (
     juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& afterEachStep)
 {
+    dragWith (juce::ModifierKeys::leftButtonModifier, c, from, to, steps, afterEachStep);
+}
+
+void WholeProgram::rightDrag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    dragWith (juce::ModifierKeys::rightButtonModifier, c, from, to, steps, {});
+}
+
+void WholeProgram::rightClickAt (juce::Component& c, juce::Point<int> inComponent)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    press (*top, top->getLocalPoint (&c, inComponent), juce::ModifierKeys::rightButtonModifier);
+}
+
+void WholeProgram::moveTo (juce::Component& c, juce::Point<int> inComponent)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    pointer (*top, top->getLocalPoint (&c, inComponent), {});
+}
+
+void WholeProgram::dragWith (juce::ModifierKeys button, juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps,
+    const std::function<void()>& afterEachStep)
+{
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
     const auto in = [&] (juce::Point<int> p) { return top->getLocalPoint (&c, p); };
     pointer (*top, in (from), {});
-    pointer (*top, in (from), juce::ModifierKeys::leftButtonModifier);
+    pointer (*top, in (from), button);
     if (afterEachStep)
         afterEachStep();
     for (int i = 1; i <= steps; ++i)
     {
-        pointer (*top, in (from + (to - from) * i / steps), juce::ModifierKeys::leftButtonModifier);
+        pointer (*top, in (from + (to - from) * i / steps), button);
         if (afterEachStep)
             afterEachStep();
         else
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     pointer (*top, in (to), {});
+}
+
+juce::Component* WholeProgram::openMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
+}
+
+bool WholeProgram::choose (juce::ComboBox& combo, const juce::String& itemText)
+{
+    click (combo);
+    juce::Component* menu = nullptr;
+    if (!pumpUntil ([&menu] { return (menu = openMenu()) != nullptr; }))
+    {
+        ADD_FAILURE() << combo.getName() << ": no menu opened";
+        return false;
+    }
+    // A menu takes no release in its first 250 ms, lest the press that opened
+    // it choose an item. It was made before it was first seen here, so 300 ms
+    // from then are past that on any machine.
+    const auto seen = juce::Time::getMillisecondCounter();
+    pumpUntil ([seen] { return juce::Time::getMillisecondCounter() > seen + 300; });
+    juce::Component::SafePointer<juce::Component> open (openMenu());
+    auto* item = open != nullptr ? menuItem (*open, itemText) : nullptr;
+    if (item == nullptr)
+    {
+        ADD_FAILURE() << combo.getName() << ": the menu has no item \"" << itemText << "\"";
+        juce::PopupMenu::dismissAllActiveMenus();
+        return false;
+    }
+    click (*item);
+    if (!pumpUntil ([&open] { return open == nullptr || !open->isShowing(); }))
+    {
+        ADD_FAILURE() << combo.getName() << ": the menu stayed open after \"" << itemText << "\"";
+        juce::PopupMenu::dismissAllActiveMenus();
+        return false;
+    }
+    // The combo hears of the choice on a later turn of the loop.
+    return deliverPendingMessages();
 }
 
 void WholeProgram::wheel (juce::Component& c, int notches)
