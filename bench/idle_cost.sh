@@ -41,11 +41,12 @@ shot() {
 
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 
-# The program's window: the largest visible one of its name.
+# The program's window: the largest visible one of its name (not a small
+# helper window JUCE may map before it).
 window_of() {
     for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$w")"
-        echo "$((WIDTH * HEIGHT)) $w"
+        [ "$WIDTH" -ge 400 ] && echo "$((WIDTH * HEIGHT)) $w"
     done | sort -n | tail -1 | cut -d' ' -f2
 }
 
