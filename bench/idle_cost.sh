@@ -28,7 +28,7 @@ sample() {
     t0=$(cpu "$1")
     sleep "$seconds"
     t1=$(cpu "$1")
-    echo "($t1 - $t0) * 100 / $hz / $seconds" | bc -l | cut -c1-5
+    printf '%.2f' "$(echo "($t1 - $t0) * 100 / $hz / $seconds" | bc -l)"
 }
 
 # IDLE_COST_SHOTS=dir keeps a picture of each page measured, to check the clicks.
