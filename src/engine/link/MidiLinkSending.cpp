@@ -84,7 +84,7 @@ void MidiLink::sendParameter (ParameterId id, int value)
         stored = pianoParameters.selectedCurve;
         // The table keeps five of the piano's curves, but the piano numbers
         // its user curve after all of them: the number the upload goes to.
-        if (stored >= VelocityCurveBanks::boundedCurveCount (pianoParameters.curveCount))
+        if (stored == VelocityCurveBanks::boundedCurveCount (pianoParameters.curveCount))
         {
             const auto user = settingssync::userCurveNumber (pianoCatalogue.reportedCurveCount);
             if (!user)
