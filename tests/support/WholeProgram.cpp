@@ -1,5 +1,6 @@
 #include "support/WholeProgram.h"
 
+
 #include "state/SharedState.h"
 #include "state/RecordClock.h"
 
@@ -10,17 +11,14 @@ bool settled()
     return !juce::Desktop::getInstance().getAnimator().isAnimating();
 }
 
-// A popup menu's item, found by the name it gives assistive technology.
-juce::Component* menuItem (juce::Component& parent, const juce::String& text)
+// The item components of a menu window stand in the order of the menu's
+// items: the one of that text, or null.
+juce::Component* menuItem (juce::Component& window, juce::ComboBox& combo, const juce::String& text)
 {
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* handler = child->getAccessibilityHandler();
-            handler != nullptr && handler->getTitle() == text && child->isShowing())
-            return child;
-        if (auto* inner = menuItem (*child, text))
-            return inner;
-    }
+    int index = 0;
+    for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu()); it.next(); ++index)
+        if (it.getItem().text == text)
+            return index < window.getNumChildComponents() ? window.getChildComponent (index) : nullptr;
     return nullptr;
 }
 } // namespace
@@ -189,35 +187,48 @@ juce::Component* WholeProgram::openMenu()
 
 bool WholeProgram::choose (juce::ComboBox& combo, const juce::String& itemText)
 {
-    click (combo);
-    juce::Component* menu = nullptr;
-    if (!pumpUntil ([&menu] { return (menu = openMenu()) != nullptr; }))
+    // On a display without a window manager a fresh menu now and then closes
+    // by itself before it can be used (seen on slow builds); the player would
+    // open it again, and so does this, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        ADD_FAILURE() << combo.getName() << ": no menu opened";
-        return false;
+        click (combo);
+        juce::Component::SafePointer<juce::Component> open;
+        if (!pumpUntil ([&open] { return (open = openMenu()) != nullptr; }))
+        {
+            ADD_FAILURE() << combo.getName() << ": no menu opened";
+            return false;
+        }
+        // A menu takes no release in its first 250 ms, lest the press that
+        // opened it choose an item. It was made before it was first seen
+        // here, so 300 ms from then are past that on any machine.
+        const auto seen = juce::Time::getMillisecondCounter();
+        pumpUntil ([seen, &open] { return open == nullptr || !open->isShowing() || juce::Time::getMillisecondCounter() > seen + 300; });
+        if (open == nullptr || !open->isShowing())
+            continue;
+
+        auto* item = menuItem (*open, combo, itemText);
+        if (item == nullptr || !item->isShowing())
+        {
+            juce::StringArray offered;
+            for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu()); it.next();)
+                offered.add (it.getItem().text);
+            ADD_FAILURE() << combo.getName() << ": the menu offers " << offered.joinIntoString (", ") << ", not \"" << itemText << "\"";
+            juce::PopupMenu::dismissAllActiveMenus();
+            return false;
+        }
+        click (*item);
+        if (!pumpUntil ([&open] { return open == nullptr || !open->isShowing(); }))
+        {
+            ADD_FAILURE() << combo.getName() << ": the menu stayed open after \"" << itemText << "\"";
+            juce::PopupMenu::dismissAllActiveMenus();
+            return false;
+        }
+        // The combo hears of the choice on a later turn of the loop.
+        return deliverPendingMessages();
     }
-    // A menu takes no release in its first 250 ms, lest the press that opened
-    // it choose an item. It was made before it was first seen here, so 300 ms
-    // from then are past that on any machine.
-    const auto seen = juce::Time::getMillisecondCounter();
-    pumpUntil ([seen] { return juce::Time::getMillisecondCounter() > seen + 300; });
-    juce::Component::SafePointer<juce::Component> open (openMenu());
-    auto* item = open != nullptr ? menuItem (*open, itemText) : nullptr;
-    if (item == nullptr)
-    {
-        ADD_FAILURE() << combo.getName() << ": the menu has no item \"" << itemText << "\"";
-        juce::PopupMenu::dismissAllActiveMenus();
-        return false;
-    }
-    click (*item);
-    if (!pumpUntil ([&open] { return open == nullptr || !open->isShowing(); }))
-    {
-        ADD_FAILURE() << combo.getName() << ": the menu stayed open after \"" << itemText << "\"";
-        juce::PopupMenu::dismissAllActiveMenus();
-        return false;
-    }
-    // The combo hears of the choice on a later turn of the loop.
-    return deliverPendingMessages();
+    ADD_FAILURE() << combo.getName() << ": the menu closed by itself each time it opened";
+    return false;
 }
 
 void WholeProgram::wheel (juce::Component& c, int notches)
