@@ -50,7 +50,12 @@ log "started $BIN pid $APP_PID on DISPLAY=$DISPLAY"
 
 WID=""
 for _ in $(seq 1 60); do   # up to ~30 s for the window to appear
-  WID=$(xdotool search --onlyvisible --name Bramwelton 2>/dev/null | head -1)
+  # The program's own window is the largest of that name; JUCE may map a
+  # small helper window before it.
+  WID=$(for w in $(xdotool search --onlyvisible --name Bramwelton 2>/dev/null); do
+          eval "$(xdotool getwindowgeometry --shell "$w")"
+          [ "$WIDTH" -ge 400 ] && echo "$((WIDTH * HEIGHT)) $w"
+        done | sort -n | tail -1 | cut -d' ' -f2)
   [ -n "$WID" ] && break
   kill -0 "$APP_PID" 2>/dev/null || { log "program exited early"; exit 1; }
   sleep 0.5

@@ -104,6 +104,15 @@ TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
     auto& page = main().connectionPage();
     page.refreshDeviceList2();
     ASSERT_EQ (page.deviceNames, juce::StringArray ({ "Lumivelle Digital Piano", "Quiet Keys" }));
+    // No leaves the device alone; asked again, Yes connects.
+    const auto outputBefore = ports->ports.openOutputName();
+    page.deviceClicked ("datelist", 1);
+    ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
+    ASSERT_TRUE (program->answer ("No"));
+    ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
+    deliverPendingMessages();
+    EXPECT_EQ (ports->ports.openOutputName(), outputBefore) << "No connected";
+    EXPECT_NE (ports->ports.openOutputName(), "Quiet Keys");
     page.deviceClicked ("datelist", 1);
     ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
     EXPECT_EQ (WholeProgram::openBoxText(), "Warning. Do you want to connect?Quiet Keys ?");

@@ -368,3 +368,21 @@ TEST_F (GlobalPage, TheCurvePanelSamplesStoresAndResetsOnlyItsBank)
     panel.resetCurve();
     EXPECT_EQ (panel.samples().all(), points) << "nothing to restore: the editor is left alone";
 }
+
+// The switch captions are drawn at their font's own width, never squeezed to
+// fit: each text fits inside its box at the page's sizes.
+TEST_F (GlobalPage, TheSwitchCaptionsFitTheirLongestTextsUnsqueezed)
+{
+    for (const auto size : { juce::Point<int> (1080, 730), juce::Point<int> (1440, 973) })
+    {
+        page->setSize (size.x, size.y);
+        for (const auto* label : { &page->autoPowerCaption(), &page->localCaption() })
+        {
+            const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+            for (const char* text : { "AUTO POWER: OFF", "AUTO POWER: ON", "LOCAL: OFF", "LOCAL: ON" })
+                if (juce::String (text).startsWith (label == &page->localCaption() ? "LOCAL" : "AUTO"))
+                    EXPECT_LE (label->getFont().getStringWidthFloat (text), (float) area.getWidth()) << text << " at " << size.toString();
+        }
+        EXPECT_EQ (page->autoPowerCaption().getFont(), page->localCaption().getFont());
+    }
+}

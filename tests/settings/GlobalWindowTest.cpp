@@ -1,4 +1,6 @@
 #include "app/AppTestSupport.h"
+#include "curves/CurveTables.h"
+#include "settings/EqGraphMapping.h"
 #include "state/VelocityCurveBanks.h"
 #include "support/WholeProgram.h"
 
@@ -32,14 +34,23 @@ protected:
 };
 } // namespace
 
-TEST_F (GlobalWindow, ReverbTypeAndADraggedEqualiserBandReachThePiano)
+TEST_F (GlobalWindow, EffectTypesChosenInTheirMenusAndADraggedEqualiserBandReachThePiano)
 {
     ASSERT_TRUE (page->isVisible());
     ASSERT_TRUE (page->graph().isShowing());
-    // The piano's own reverb names filled the list.
+    // The piano's own names filled the lists; each is chosen in its popup menu.
     ASSERT_EQ (page->reverbCombo().getItemText (1), "Room");
-    page->reverbCombo().setSelectedItemIndex (2, juce::sendNotificationSync);
+    ASSERT_TRUE (program->choose (page->reverbCombo(), "Hall"));
+    EXPECT_EQ (page->reverbCombo().getText(), "Hall");
     EXPECT_EQ (countFrames ("09 00 02"), 1);
+    EXPECT_EQ (pianoParameters.reverbType, 2);
+    ASSERT_TRUE (program->choose (page->chorusCombo(), "Celeste"));
+    EXPECT_EQ (countFrames ("09 01 02"), 1) << "the chorus frame, not the reverb's";
+    EXPECT_EQ (pianoParameters.chorusType, 2);
+    EXPECT_EQ (pianoParameters.reverbType, 2);
+    ASSERT_TRUE (program->choose (page->chorusCombo(), "Off"));
+    EXPECT_EQ (countFrames ("09 01 00"), 1);
+    ports->piano.clearReceived();
 
     // The treble handle, dragged to the top, well left of where it was.
     auto& graph = page->graph();
@@ -67,6 +78,49 @@ TEST_F (GlobalWindow, ReverbTypeAndADraggedEqualiserBandReachThePiano)
     (void) h;
 }
 
+// Two handles within reach of one press: the treble handle is taken, the
+// bass stays where it was. A press out of reach of both takes nothing, and
+// its release reports nothing.
+TEST_F (GlobalWindow, TheTrebleHandleWinsWhenBothAreInReachAndAMissTakesNothing)
+{
+    auto& graph = page->graph();
+    const int w = graph.getWidth();
+    // The piano reports both bands at gain 0, frequencies 60 and 64: the
+    // handles stand a few pixels apart on the centre line.
+    ports->piano.sendReport (0x09, 0x0A, 60);
+    ports->piano.sendReport (0x09, 0x0B, 64);
+    ASSERT_TRUE (pumpUntil ([&] { return page->eqSlider (3).getValue() == 64.0 && page->eqSlider (1).getValue() == 60.0; }));
+    const auto bass = graph.bassHandle(), treble = graph.trebleHandle();
+    ASSERT_LT (std::abs (bass.x - treble.x), 30);
+    ports->piano.clearReceived();
+
+    // Pressed between them, dragged up and to the right.
+    const juce::Point<int> between { (bass.x + treble.x) / 2, treble.y };
+    program->drag (graph, between, { eqgraph::freqToX (100, w), 0 });
+    EXPECT_FALSE (graph.isHolding());
+    EXPECT_EQ (pianoParameters.eqTrebleFreq, 100);
+    EXPECT_EQ (pianoParameters.eqTrebleGain, 12);
+    EXPECT_EQ (pianoParameters.eqBassFreq, 60) << "the bass handle stayed";
+    EXPECT_EQ (pianoParameters.eqBassGain, 0);
+    EXPECT_EQ (graph.bassHandle(), bass);
+    EXPECT_EQ (countFrames ("09 0B 64"), 1) << "treble frequency 100";
+    EXPECT_EQ (countFrames ("09 0A 3C"), 1) << "bass frequency 60, reported unchanged";
+
+    // Far from both handles: nothing moves and nothing is sent.
+    ports->piano.clearReceived();
+    const auto bassNow = graph.bassHandle(), trebleNow = graph.trebleHandle();
+    const juce::Point<int> empty { 10, graph.getHeight() - 10 };
+    ASSERT_GT (std::abs (empty.x - bassNow.x), 100);
+    program->drag (graph, empty, empty + juce::Point<int> (30, -30));
+    deliverPendingMessages();
+    EXPECT_FALSE (graph.isHolding());
+    EXPECT_EQ (graph.bassHandle(), bassNow);
+    EXPECT_EQ (graph.trebleHandle(), trebleNow);
+    EXPECT_TRUE (ports->piano.received().empty()) << ports->piano.received().size() << " frames";
+    EXPECT_EQ (pianoParameters.eqBassFreq, 60);
+    EXPECT_EQ (pianoParameters.eqTrebleFreq, 100);
+}
+
 TEST_F (GlobalWindow, ThePointEditorInsertsMovesAndDeletesPoints)
 {
     openCurveEditor();
@@ -92,6 +146,62 @@ TEST_F (GlobalWindow, ThePointEditorInsertsMovesAndDeletesPoints)
     program->drag (editor, { lx, ly }, { lx, -600 });
     EXPECT_EQ (points.count(), 32);
     EXPECT_EQ (*points.pointAt (31), (CurvePointList::Point { 255, 127 }));
+
+    // Where sample 4 was, the gap is wide enough for a new point. The right
+    // button neither inserts nor moves one.
+    const auto [gx, gy] = geo.pointToScreen ({ 32, 100 });
+    program->rightClickAt (editor, { gx, gy });
+    EXPECT_EQ (points.count(), 32) << "the right button inserted a point";
+    const auto [qx, qy] = geo.pointToScreen (*points.pointAt (3));
+    const auto third = *points.pointAt (3);
+    program->rightDrag (editor, { qx, qy }, { qx, geo.pointToScreen ({ 0, 120 }).second });
+    EXPECT_EQ (*points.pointAt (3), third) << "the right button moved a point";
+    EXPECT_FALSE (editor.isDragging());
+
+    program->clickAt (editor, { gx, gy });
+    ASSERT_EQ (points.count(), 33) << "a left click in the gap inserts";
+    EXPECT_EQ (points.selectedIndex(), 4);
+    EXPECT_NEAR (points.pointAt (4)->x, 32, 1);
+    EXPECT_NEAR (points.pointAt (4)->y, 100, 1);
+    EXPECT_TRUE (editor.pointInserted());
+}
+
+// The surface takes one point a tick of its own timer, which a real press
+// starts and the release stops: each point of a slow stroke is taken once
+// the tick after the previous one has come, and nothing ticks at rest.
+TEST_F (GlobalWindow, TheDrawingSurfaceTicksFromARealPressUntilItsRelease)
+{
+    openCurveEditor();
+    auto& surface = page->curvePanel().drawingSurface();
+    program->click (page->drawButton());
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    EXPECT_FALSE (surface.isTicking()) << "ticking before any press";
+
+    const int w = surface.getWidth(), h = surface.getHeight();
+    constexpr int steps = 40;
+    bool tickedAtPress = false, allTaken = true;
+    int step = 0;
+    program->drag (surface, { 2, h - 2 }, { w - 2, 2 }, steps,
+                   [&]
+                   {
+                       if (step++ == 0)
+                           tickedAtPress = surface.isTicking();
+                       // A state, not a time: the tick after the last point has come.
+                       if (allTaken && ! pumpUntil ([&] { return ! surface.currentStroke().isBusy(); }, 5000))
+                           allTaken = false;
+                   });
+    EXPECT_TRUE (tickedAtPress) << "the press did not start the tick";
+    EXPECT_TRUE (allTaken) << "no tick freed the surface for the next point";
+    // Every move was rightwards and inside: each was taken up to the first
+    // past the completion line, which is taken twice and ends the stroke.
+    int expected = 0;
+    for (int i = 1; i <= steps; ++i)
+        if (++expected; 2 + (w - 4) * i / steps > surface.currentStroke().completionLimit())
+            break;
+    EXPECT_EQ ((int) surface.currentStroke().stroke().size(), expected + 1);
+    EXPECT_TRUE (surface.currentStroke().isDone());
+    EXPECT_FALSE (surface.isTicking()) << "still ticking after the release";
+    ASSERT_TRUE (pumpUntil ([&] { return page->curvePanel().pointEditorShown == 1; }));
 }
 
 TEST_F (GlobalWindow, AStrokeOnTheSurfaceBecomesTheBlackKeysCurve)
@@ -312,6 +422,29 @@ TEST_F (GlobalWindow, TheSwitchesTheEqualiserSlidersAndTheViewButtonAnswerThePla
     EXPECT_TRUE (page->graph().isVisible());
 }
 
+// With the pointer on it, a switch's thumb is drawn twice as wide, in the
+// accent; away from it, at its plain size.
+TEST_F (GlobalWindow, ASwitchsThumbGrowsUnderThePointer)
+{
+    auto& slider = page->localSwitch();
+    const auto centre = juce::Point<int> (juce::roundToInt (slider.getPositionOfValue (slider.getValue())), slider.getHeight() / 2);
+    const int radius = slider.getLookAndFeel().getSliderThumbRadius (slider);
+    ASSERT_GE (radius, 6);
+    // Below the track, between the plain thumb's edge and the grown one's.
+    const juce::Point<int> probe = centre + juce::Point<int> (0, radius * 3 / 4);
+    const auto accent = juce::Colour (0xFFEF7A00);
+    const auto colourAtProbe = [&] { return slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f).getPixelAt (probe.x, probe.y); };
+
+    program->moveTo (page->viewButton(), { 2, 2 });
+    ASSERT_FALSE (slider.isMouseOverOrDragging());
+    EXPECT_FALSE (apptest::isNear (colourAtProbe(), accent, 30)) << "the plain thumb reaches " << probe.toString();
+    program->moveTo (slider, centre);
+    ASSERT_TRUE (slider.isMouseOverOrDragging());
+    EXPECT_EQ (colourAtProbe(), accent) << "the grown thumb";
+    program->moveTo (page->viewButton(), { 2, 2 });
+    EXPECT_FALSE (apptest::isNear (colourAtProbe(), accent, 30)) << "back to its plain size";
+}
+
 namespace
 {
 // A piano without automatic power-off, transpose, reverb and chorus types.
@@ -336,6 +469,52 @@ TEST_F (GlobalWindowOfASmallPiano, WhatThePianoLacksTakesNoPress)
     EXPECT_EQ (pianoParameters.autoPowerOff, power);
     EXPECT_FALSE (page->reverbCombo().isPopupActive());
     EXPECT_TRUE (ports->piano.received().empty());
+}
+
+namespace
+{
+// A piano with seven curves of its own: the table keeps five, and the
+// piano's user curve is its eighth.
+class GlobalWindowOfAPianoWithSevenCurves : public GlobalWindow
+{
+protected:
+    void configure (PianoPorts& p) override { p.piano.catalogue.curveCount = 7; }
+};
+} // namespace
+
+TEST_F (GlobalWindowOfAPianoWithSevenCurves, TheUserCurveIsChosenAndSavedByThePianosOwnNumber)
+{
+    auto& combo = page->curveChoice();
+    ASSERT_EQ (combo.getNumItems(), 6);
+    ASSERT_TRUE (program->choose (combo, "User Curve"));
+    EXPECT_EQ (countFrames ("08 0A 08"), 1) << "the user curve after all seven";
+    EXPECT_EQ (countFrames ("08 0A 06"), 0) << "the sixth preset";
+    ASSERT_TRUE (program->choose (combo, "Curve 2"));
+    EXPECT_EQ (countFrames ("08 0A 02"), 1);
+
+    // SAVE answered No sends nothing; Yes selects the user curve and uploads
+    // it to the same number.
+    openCurveEditor();
+    ports->piano.clearReceived();
+    program->click (page->saveCurveButton());
+    ASSERT_TRUE (program->answer ("No"));
+    deliverPendingMessages();
+    EXPECT_TRUE (ports->piano.received().empty());
+    EXPECT_EQ (combo.getText(), "Curve 2");
+    program->click (page->saveCurveButton());
+    ASSERT_TRUE (program->answer ("Yes"));
+    ASSERT_TRUE (pumpUntil ([this] { return countFrames ("14 00 00") == 1; })) << "the upload ended";
+    EXPECT_EQ (countFrames ("08 0A 08"), 1);
+    EXPECT_EQ (combo.getText(), "User Curve");
+    int blocks = 0;
+    const auto blockStart = toHex (hex ("F0 MFR 32 12 08"));
+    for (const auto& m : ports->piano.received())
+        blocks += toHex (m).rfind (toHex (hex ("F0 MFR 32 12")), 0) == 0 ? 1 : 0;
+    int toEight = 0;
+    for (const auto& m : ports->piano.received())
+        toEight += toHex (m).rfind (blockStart, 0) == 0 ? 1 : 0;
+    EXPECT_EQ (blocks, 16);
+    EXPECT_EQ (toEight, 16) << "every block goes to the curve the selection named";
 }
 
 namespace
@@ -423,6 +602,42 @@ TEST_F (GlobalWindow, TheResetQuestionIsAnsweredThroughTheMailbox)
 
     ASSERT_TRUE (answer ("No"));
     EXPECT_EQ (banks.current[0], edited) << "No changes nothing";
+    EXPECT_EQ (points.pointAt (8)->y, 110) << "the editor keeps the edit";
     ASSERT_TRUE (answer ("Yes"));
     EXPECT_EQ (banks.current[0], banks.reference[0]) << "Yes restores the selected preset";
+    EXPECT_EQ (points.all(), curves::sampleBank (banks.reference[0]).all()) << "the editor shows what Reset restored";
+    EXPECT_EQ (page->curvePanel().pointEditor().referencePoints().all(), points.all());
+}
+
+// The faint curve behind the edited one is the chosen preset's, from the
+// reference bank: it stays so while the player edits and switches keys.
+TEST_F (GlobalWindow, TheReferenceCurveIsTheChosenPresetWhateverTheEdits)
+{
+    auto& banks = velocityCurveBanks;
+    // The piano's third curve, as its curve data would have filled it.
+    CurveTable soft {};
+    for (size_t i = 0; i < 256; ++i)
+        soft[i] = (uint8_t) (20 + i * 90 / 255);
+    banks.presets[2] = { soft, soft };
+    openCurveEditor();
+    ASSERT_EQ (page->curveChoice().getText(), "Curve 2") << "the piano's selection";
+    ASSERT_TRUE (program->choose (page->curveChoice(), "Curve 3"));
+    EXPECT_EQ (countFrames ("08 0A 03"), 1);
+    auto& editor = page->curvePanel().pointEditor();
+    const auto preset = curves::sampleBank (soft).all();
+    EXPECT_EQ (editor.referencePoints().all(), preset);
+    EXPECT_EQ (page->curvePanel().samples().all(), preset) << "the editor starts from the preset";
+
+    // Sample 20 lifted by a drag; then to the black keys and back.
+    auto& points = page->curvePanel().samples();
+    const auto geo = editor.geometry();
+    const auto [sx, sy] = geo.pointToScreen (*points.pointAt (20));
+    program->drag (editor, { sx, sy }, { sx, geo.pointToScreen ({ 0, 125 }).second });
+    ASSERT_NE (points.all(), preset);
+    program->click (page->blackKeysButton());
+    ASSERT_TRUE (pumpUntil ([this] { return page->getCurveSide() == 1; }));
+    program->click (page->whiteKeysButton());
+    ASSERT_TRUE (pumpUntil ([this] { return page->getCurveSide() == 0; }));
+    EXPECT_NEAR (points.pointAt (20)->y, 125, 1) << "the edit came back";
+    EXPECT_EQ (editor.referencePoints().all(), preset) << "the reference is the preset, not the edit";
 }

@@ -193,6 +193,53 @@ TEST (LookAndFeel, AProgressAboveOneShowsStripesNotAFullBar)
     EXPECT_FALSE (style.isProgressBarOpaque (bar));
 }
 
+// The linear bar's track is the text grey and its fill the accent; the
+// spinning one swaps the roles: a ring in the accent, a moving grey arc.
+TEST (LookAndFeel, ProgressBarsAreDrawnInTheTrackGreyAndTheAccent)
+{
+    MyStyle style;
+    double progress = 0.0;
+    juce::ProgressBar bar (progress);
+    const juce::Colour grey (palette::textGrey);
+
+    bar.setSize (300, 20);
+    for (const double p : { 0.25, 0.5, 0.75 })
+    {
+        auto image = white (300, 20);
+        {
+            juce::Graphics g (image);
+            style.drawProgressBar (g, bar, 300, 20, p, {});
+        }
+        const int edge = (int) (300 * p);
+        EXPECT_EQ (image.getPixelAt (edge - 12, 10), accentColour) << p << ": the filled part";
+        EXPECT_EQ (image.getPixelAt (edge + 12, 10), grey) << p << ": the track";
+        EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::white) << "rounded ends leave the corners";
+    }
+
+    // Square: a ring 4 px wide on a circle through the bar's reduced edge.
+    bar.setSize (60, 60);
+    auto image = white (60, 60);
+    {
+        juce::Graphics g (image);
+        style.drawProgressBar (g, bar, 60, 60, -1.0, {});
+    }
+    int accent = 0, arc = 0, other = 0;
+    for (int i = 0; i < 360; i += 3)
+    {
+        const double a = juce::degreesToRadians ((double) i);
+        const auto c = image.getPixelAt ((int) std::lround (30.0 + 28.0 * std::cos (a)), (int) std::lround (30.0 + 28.0 * std::sin (a)));
+        if (near (c, accentColour, 10))
+            ++accent;
+        else if (near (c, grey, 10))
+            ++arc;
+        else
+            ++other;
+    }
+    EXPECT_GT (accent, 0) << "the ring";
+    EXPECT_GT (arc, 0) << "the arc";
+    EXPECT_LE (other, 12) << "only antialiased joins between them";
+}
+
 TEST (LookAndFeel, EveryFontAndStyleComesOutInTheEmbeddedFace)
 {
     MyStyle style;

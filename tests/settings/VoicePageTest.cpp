@@ -453,6 +453,10 @@ TEST_F (VoicePage, LayoutAtTheStartSizeKeepsTheKeyboardOffThePage)
     EXPECT_EQ (page->voiceLabel (layerPart).getBounds(), juce::Rectangle<int> (856, 104, 130, 35));
     EXPECT_EQ (page->getSplitPointSlider().getBounds(), juce::Rectangle<int> (32, 560, 1016, 40));
     EXPECT_EQ (page->getNotConnectedOverlay().getBounds(), juce::Rectangle<int> (0, 70, 1080, 660));
+    // The knobs of the three columns stand in rows.
+    for (const auto kind : { Kind::pan, Kind::reverbLevel, Kind::chorusLevel })
+        for (const auto part : { splitPart, layerPart })
+            EXPECT_EQ (page->partSlider (kind, part).getY(), page->partSlider (kind, mainPart).getY()) << (int) kind << " " << (int) part;
 
     // The on-screen keyboard lies left of the page, never seen, and takes no clicks.
     auto& keys = page->getKeyboard();

@@ -302,6 +302,39 @@ TEST (MessageBox, TheWarningIconCoversNoText)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
+// Questions and information wear a round icon in the faint accent, with
+// their character cut out to the box's ground; warnings a triangle in the
+// full accent.
+TEST (MessageBox, TheQuestionIconIsAFaintAccentDiscWithItsMarkCutOut)
+{
+    MyStyle style;
+    juce::LookAndFeel::setDefaultLookAndFeel (&style);
+    {
+        const auto ground = juce::Colour (mystyle::palette::panelGrey);
+        const auto faint = ground.overlaidWith (juce::Colour (mystyle::palette::accentIcon));
+        for (const auto type : { juce::MessageBoxIconType::QuestionIcon, juce::MessageBoxIconType::InfoIcon })
+        {
+            std::unique_ptr<juce::AlertWindow> box (
+                style.createAlertWindow ("Warning", "Do you want to connect?", "Yes", "No", {}, type, 2, nullptr));
+            const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+            // The icon: a disc of the box's height + 20 at most 130, from
+            // a tenth of its size above and left of the corner.
+            const int size = juce::jmin (130, box->getHeight() - 2 + 20);
+            const juce::Point<int> centre { size / -10 + size / 2, size / -10 + size / 2 };
+            // Left of the character, inside the disc.
+            const auto disc = image.getPixelAt (centre.x - size * 3 / 10, centre.y);
+            EXPECT_TRUE (apptest::isNear (disc, faint, 3)) << disc.toDisplayString (true) << " not " << faint.toDisplayString (true);
+            EXPECT_FALSE (apptest::isNear (disc, juce::Colour (mystyle::palette::accent), 20)) << "the full accent is the warning's";
+            // The character's middle stroke is the ground again.
+            int cut = 0;
+            for (int y = centre.y - size / 4; y < centre.y + size / 4; ++y)
+                cut += apptest::isNear (image.getPixelAt (centre.x, y), ground, 3) ? 1 : 0;
+            EXPECT_GT (cut, 3) << "the mark is cut out of the disc";
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 TEST (MessageBox, TwoButtonsInThePalette)
 {
     MyStyle style;

@@ -1,5 +1,6 @@
 #include "support/WholeProgram.h"
 
+
 #include "state/SharedState.h"
 #include "state/RecordClock.h"
 
@@ -8,6 +9,17 @@ namespace
 bool settled()
 {
     return !juce::Desktop::getInstance().getAnimator().isAnimating();
+}
+
+// The item components of a menu window stand in the order of the menu's
+// items: the one of that text, or null.
+juce::Component* menuItem (juce::Component& window, juce::ComboBox& combo, const juce::String& text)
+{
+    int index = 0;
+    for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu()); it.next(); ++index)
+        if (it.getItem().text == text)
+            return index < window.getNumChildComponents() ? window.getChildComponent (index) : nullptr;
+    return nullptr;
 }
 } // namespace
 
@@ -79,14 +91,17 @@ void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::Mod
     if (press)
         lastPressTime = eventTime;
     buttonsDown = buttons.isAnyMouseButtonDown();
+    // The window system's event loop records the buttons before it hands the
+    // event on; popup menus read them there.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons, juce::MouseInputSource::defaultPressure,
         juce::MouseInputSource::defaultOrientation, eventTime);
 }
 
-void WholeProgram::press (juce::Component& top, juce::Point<int> at)
+void WholeProgram::press (juce::Component& top, juce::Point<int> at, juce::ModifierKeys button)
 {
     pointer (top, at, {});
-    pointer (top, at, juce::ModifierKeys::leftButtonModifier);
+    pointer (top, at, button);
     pointer (top, at, {});
 }
 
@@ -118,22 +133,102 @@ void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
 void WholeProgram::drag (
     juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps, const std::function<void()>& afterEachStep)
 {
+    dragWith (juce::ModifierKeys::leftButtonModifier, c, from, to, steps, afterEachStep);
+}
+
+void WholeProgram::rightDrag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    dragWith (juce::ModifierKeys::rightButtonModifier, c, from, to, steps, {});
+}
+
+void WholeProgram::rightClickAt (juce::Component& c, juce::Point<int> inComponent)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    press (*top, top->getLocalPoint (&c, inComponent), juce::ModifierKeys::rightButtonModifier);
+}
+
+void WholeProgram::moveTo (juce::Component& c, juce::Point<int> inComponent)
+{
+    ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
+    auto* top = c.getTopLevelComponent();
+    pointer (*top, top->getLocalPoint (&c, inComponent), {});
+}
+
+void WholeProgram::dragWith (juce::ModifierKeys button, juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps,
+    const std::function<void()>& afterEachStep)
+{
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
     const auto in = [&] (juce::Point<int> p) { return top->getLocalPoint (&c, p); };
     pointer (*top, in (from), {});
-    pointer (*top, in (from), juce::ModifierKeys::leftButtonModifier);
+    pointer (*top, in (from), button);
     if (afterEachStep)
         afterEachStep();
     for (int i = 1; i <= steps; ++i)
     {
-        pointer (*top, in (from + (to - from) * i / steps), juce::ModifierKeys::leftButtonModifier);
+        pointer (*top, in (from + (to - from) * i / steps), button);
         if (afterEachStep)
             afterEachStep();
         else
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
     pointer (*top, in (to), {});
+}
+
+juce::Component* WholeProgram::openMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
+}
+
+bool WholeProgram::choose (juce::ComboBox& combo, const juce::String& itemText)
+{
+    // On a display without a window manager a fresh menu now and then closes
+    // by itself before it can be used (seen on slow builds); the player would
+    // open it again, and so does this, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        click (combo);
+        juce::Component::SafePointer<juce::Component> open;
+        if (!pumpUntil ([&open] { return (open = openMenu()) != nullptr; }))
+        {
+            ADD_FAILURE() << combo.getName() << ": no menu opened";
+            return false;
+        }
+        // A menu takes no release in its first 250 ms, lest the press that
+        // opened it choose an item. It was made before it was first seen
+        // here, so 300 ms from then are past that on any machine.
+        const auto seen = juce::Time::getMillisecondCounter();
+        pumpUntil ([seen, &open] { return open == nullptr || !open->isShowing() || juce::Time::getMillisecondCounter() > seen + 300; });
+        if (open == nullptr || !open->isShowing())
+            continue;
+
+        auto* item = menuItem (*open, combo, itemText);
+        if (item == nullptr || !item->isShowing())
+        {
+            juce::StringArray offered;
+            for (juce::PopupMenu::MenuItemIterator it (*combo.getRootMenu()); it.next();)
+                offered.add (it.getItem().text);
+            ADD_FAILURE() << combo.getName() << ": the menu offers " << offered.joinIntoString (", ") << ", not \"" << itemText << "\"";
+            juce::PopupMenu::dismissAllActiveMenus();
+            return false;
+        }
+        click (*item);
+        if (!pumpUntil ([&open] { return open == nullptr || !open->isShowing(); }))
+        {
+            ADD_FAILURE() << combo.getName() << ": the menu stayed open after \"" << itemText << "\"";
+            juce::PopupMenu::dismissAllActiveMenus();
+            return false;
+        }
+        // The combo hears of the choice on a later turn of the loop.
+        return deliverPendingMessages();
+    }
+    ADD_FAILURE() << combo.getName() << ": the menu closed by itself each time it opened";
+    return false;
 }
 
 void WholeProgram::wheel (juce::Component& c, int notches)

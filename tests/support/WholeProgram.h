@@ -49,6 +49,18 @@ public:
     // `afterEachStep` runs after the press and after each move (else the loop is pumped briefly).
     void drag (
         juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8, const std::function<void()>& afterEachStep = {});
+    // The same with the right button held.
+    void rightDrag (juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 8);
+    // A right-button press and release at a point of `c`, in its own coordinates.
+    void rightClickAt (juce::Component& c, juce::Point<int> inComponent);
+    // The pointer moved, no button held, to a point of `c` in its own coordinates.
+    void moveTo (juce::Component& c, juce::Point<int> inComponent);
+    // Opens the combo's menu with a click and clicks the item of that text in
+    // the menu's own window. Fails the test (and returns false) when the menu
+    // does not open, lacks the item or stays open.
+    bool choose (juce::ComboBox& combo, const juce::String& itemText);
+    // The open popup menu's window on the desktop, or null.
+    static juce::Component* openMenu();
     // Wheel notches over the visible middle of `c`; positive turns away from the player.
     void wheel (juce::Component& c, int notches);
     // A key to whatever holds the keyboard focus.
@@ -70,7 +82,10 @@ public:
 
 private:
     void pointer (juce::Component& topLevel, juce::Point<int> at, juce::ModifierKeys buttons);
-    void press (juce::Component& topLevel, juce::Point<int> at);
+    void press (juce::Component& topLevel, juce::Point<int> at,
+        juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
+    void dragWith (juce::ModifierKeys button, juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps,
+        const std::function<void()>& afterEachStep);
 
     std::unique_ptr<NewProjectApplication::MainWindow> topLevel;
     juce::int64 eventTime = 0, lastPressTime = 0;

@@ -48,6 +48,8 @@ public:
             --busy;
     }
     void clear() { points.clear(); }
+    // A point was taken since the last tick: the next drag position waits.
+    bool isBusy() const noexcept { return busy > 0; }
 
     int leftLimit() const noexcept { return width * 80 / 800; }
     int rightLimit() const noexcept { return width * 720 / 800; }

@@ -1,6 +1,8 @@
 #include "link/MidiLink.h"
 
+#include "link/SettingsSync.h"
 #include "link/SysExTable.h"
+#include "state/VelocityCurveBanks.h"
 
 // Sending: parameter frames by the protocol table, the keyboard mode, key
 // echoes, recorded events and all-sound-off.
@@ -78,7 +80,18 @@ void MidiLink::sendParameter (ParameterId id, int value)
     if (row->form == sysex::Form::slotSent)
         stored = *parameterSlot (id);
     else if (row->form == sysex::Form::selectedCurve)
+    {
         stored = pianoParameters.selectedCurve;
+        // The table keeps five of the piano's curves, but the piano numbers
+        // its user curve after all of them: the number the upload goes to.
+        if (stored == VelocityCurveBanks::boundedCurveCount (pianoParameters.curveCount))
+        {
+            const auto user = settingssync::userCurveNumber (pianoCatalogue.reportedCurveCount);
+            if (!user)
+                return;
+            stored = *user - 1;
+        }
+    }
     const auto body = sysex::encode (*row, value, stored);
     sendFrame ({ body[0], body[1], body[2] });
 

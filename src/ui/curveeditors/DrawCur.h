@@ -31,6 +31,7 @@ public:
     // The 1 ms tick that lets one point in per millisecond; runs only while
     // a stroke is being drawn.
     void timerCallback() override;
+    bool isTicking() const noexcept { return isTimerRunning(); }
 
 private:
     void take (const std::optional<CurveTable>& table);

@@ -642,7 +642,6 @@ void Voicewindow::resized()
     const Column voiceLabelX { { 0.4340, 0.1556, 0.7926 } };
     const Column panX { { 0.3704, 0.0518, 0.6963 } };
     const Column tuneX { { 0.5333, 0.2148, 0.8593 } };
-    const Column effectY { { 0.3836, 0.3836, 0.3945 } };
     const Column panCaptionX { { 0.3481, 0.0296, 0.6713 } };
     const Column tuneCaptionX { { 0.5111, 0.1926, 0.8343 } };
     const Column chorusCaptionX { { 0.5157, 0.1926, 0.8343 } };
@@ -657,8 +656,9 @@ void Voicewindow::resized()
         place (voiceLabels[p], voiceLabelX.x[p], 0.1425, 0.1204, 0.0479);
         place (parts[(size_t) Kind::pan][p], panX.x[p], 0.2192, 0.0889, 0.1315);
         place (parts[(size_t) Kind::tune][p], tuneX.x[p], 0.2192, 0.0889, 0.1315);
-        place (parts[(size_t) Kind::reverbLevel][p], panX.x[p], effectY.x[p], 0.0889, 0.1315);
-        place (parts[(size_t) Kind::chorusLevel][p], tuneX.x[p], effectY.x[p], 0.0889, 0.1315);
+        // One row for the three columns: at 0.3945 the layer's knobs sat 8 px low.
+        place (parts[(size_t) Kind::reverbLevel][p], panX.x[p], 0.3836, 0.0889, 0.1315);
+        place (parts[(size_t) Kind::chorusLevel][p], tuneX.x[p], 0.3836, 0.0889, 0.1315);
         place (captions[0][p], panCaptionX.x[p], 0.3288, 0.1389, 0.0329);
         place (captions[1][p], tuneCaptionX.x[p], 0.3288, 0.1389, 0.0329);
         place (captions[2][p], panCaptionX.x[p], 0.5041, 0.1389, 0.0329);

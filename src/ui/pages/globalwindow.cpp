@@ -234,9 +234,11 @@ void globalwindow::resized()
     place (saveBtn, 0.8593, 0.1096, 0.0398, 0.0589);
     place (loadBtn, 0.9111, 0.1096, 0.0398, 0.0589);
     place (loadingLbl, 0, 0.1863, 1, 0.0301);
-    place (autoPowerLabel, 0.0444, 0.4055, 0.1389, 0.0411);
+    // Wide enough for "AUTO POWER: OFF" at the captions' font: a narrower box
+    // squeezed it beside "LOCAL: OFF". The right edges stay where they were.
+    place (autoPowerLabel, 0.0111, 0.4055, 0.1722, 0.0411);
     place (autoPowerSlider, 0.2, 0.4055, 0.0444, 0.0411);
-    place (localLabel, 0.0444, 0.4712, 0.1389, 0.0411);
+    place (localLabel, 0.0111, 0.4712, 0.1722, 0.0411);
     place (localSlider, 0.2, 0.4712, 0.0444, 0.0411);
     place (transposeLabel, 0.0593, 0.5699, 0.1185, 0.0411);
     place (transpose, 0.1926, 0.5699, 0.1333, 0.0411);
