@@ -396,8 +396,8 @@ def check_drawable(song, tick, ticks, where):
 # ---------------------------------------------------------------- difficulty
 
 # How hard a song is to play, in one figure: key presses per second, plus
-# weighted shares of chords and of left-hand presses on their own, plus the
-# song's range in octaves. tools/lessons/README.md explains the weights;
+# weighted shares of chords and of onsets where one hand moves while the
+# other holds a note, plus the song's range in octaves. tools/lessons/README.md explains the weights;
 # tests/songs/LessonDifficultyTest.cpp computes the same from the files.
 CHORD_WEIGHT = 2.0
 INDEPENDENCE_WEIGHT = 2.0
