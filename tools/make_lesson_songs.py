@@ -5,7 +5,8 @@ Each tools/lessons/classNN.abc holds the songs of one class in lesson order
 (ten classes: nine of ten songs, the last of sixteen). The script reads them
 in the subset of ABC described in tools/lessons/README.md, checks every rule
 the lesson player and the score rely on, and refuses to write anything when a
-song breaks one. It writes:
+song breaks one, or when a class is not harder than the one before it (the
+figure per class is printed). It writes:
 
     resources/songs/lessonNNN.mid   one Standard MIDI File per lesson
     resources/songs/files.cmake     the list that embeds them
@@ -383,21 +384,75 @@ def check_song(song):
 
 
 def check_drawable(song, tick, ticks, where):
-    """Only what the score draws as written: onsets on the grid, eighths on
-    the half beat, longer notes whole beats from a beat on."""
-    beat = DIVISION
+    """Only what the score draws as written: onsets and ends on the sixteenth
+    grid. A value the score has no single sign for (a dotted quarter, a
+    quarter across a beat) is drawn as tied pieces that add up to it."""
     if tick % GRID:
         raise SongError(f'{where}: starts off the sixteenth grid')
-    if ticks == GRID:
-        return
-    if ticks == 2 * GRID:
-        if tick % (2 * GRID):
-            raise SongError(f'{where}: an eighth must start on an eighth')
-        return
-    if ticks % beat:
-        raise SongError(f'{where}: a dotted or odd value the score would redraw')
-    if tick % beat:
-        raise SongError(f'{where}: a note of a beat or more must start on the beat')
+    if ticks % GRID:
+        raise SongError(f'{where}: a length off the sixteenth grid the score cannot draw')
+
+
+# ---------------------------------------------------------------- difficulty
+
+# How hard a song is to play, in one figure: key presses per second, plus
+# weighted shares of chords and of onsets where one hand moves while the
+# other holds a note, plus the song's range in octaves. tools/lessons/README.md explains the weights;
+# tests/songs/LessonDifficultyTest.cpp computes the same from the files.
+CHORD_WEIGHT = 2.0
+INDEPENDENCE_WEIGHT = 2.0
+
+
+def difficulty(song):
+    """(score, presses per second, chord share, independence, octaves)."""
+    presses = len(song.notes[RIGHT]) + len(song.notes[LEFT])
+    seconds = song.bars * song.numerator * 60 / song.tempo
+    onsets = {hand: {} for hand in (RIGHT, LEFT)}
+    for hand in (RIGHT, LEFT):
+        for tick, _, _, _ in song.notes[hand]:
+            onsets[hand][tick] = onsets[hand].get(tick, 0) + 1
+    strikes = [n for hand in (RIGHT, LEFT) for n in onsets[hand].values()]
+    chords = sum(1 for n in strikes if n > 1) / len(strikes)
+    # A hand strikes on its own while the other holds a note it struck
+    # earlier: the hands do different things at once. Hands taking turns, or
+    # striking together, count for nothing here.
+    def holds(hand, t):
+        return any(s < t < s + d for s, d, _, _ in song.notes[hand])
+    ticks = sorted(set(onsets[RIGHT]) | set(onsets[LEFT]))
+    alone = sum(1 for t in ticks
+                if (t in onsets[RIGHT]) != (t in onsets[LEFT])
+                and holds(LEFT if t in onsets[RIGHT] else RIGHT, t)) / len(ticks)
+    keys = [k for hand in (RIGHT, LEFT) for _, _, k, _ in song.notes[hand]]
+    octaves = (max(keys) - min(keys)) / 12
+    speed = presses / seconds
+    score = speed + CHORD_WEIGHT * chords + INDEPENDENCE_WEIGHT * alone + octaves
+    return score, speed, chords, alone, octaves
+
+
+def class_difficulty(songs):
+    """Per class, in class order: the mean of each part over its songs."""
+    table = []
+    for c in range(len(CLASS_SIZES)):
+        rows = [difficulty(s) for s in songs if s.class_index == c]
+        if rows:
+            table.append((c, tuple(sum(r[i] for r in rows) / len(rows) for i in range(5))))
+    return table
+
+
+def check_difficulty_rises(songs):
+    table = class_difficulty(songs)
+    for (c1, d1), (c2, d2) in zip(table, table[1:]):
+        if d2[0] <= d1[0]:
+            raise SongError(f'class {c2 + 1} (difficulty {d2[0]:.2f}) is not harder than '
+                            f'class {c1 + 1} ({d1[0]:.2f}): move or rearrange songs so that it rises')
+    return table
+
+
+def difficulty_report(table):
+    lines = ['class  difficulty  presses/s  chords  independence  octaves']
+    for c, (score, speed, chords, alone, octaves) in table:
+        lines.append(f'{c + 1:5d}  {score:10.2f}  {speed:9.2f}  {chords:6.2f}  {alone:12.2f}  {octaves:7.2f}')
+    return '\n'.join(lines)
 
 
 # ---------------------------------------------------------------- writing MIDI
@@ -698,10 +753,12 @@ def main(argv):
     check = '--check' in argv[1:]
     try:
         songs = load_songs()
+        levels = check_difficulty_rises(songs)
         made = outputs(songs)
     except SongError as e:
         print(f'error: {e}', file=sys.stderr)
         return 1
+    print(difficulty_report(levels))
     stale = sorted(os.path.join(SONG_DIR, n) for n in os.listdir(SONG_DIR)
                    if n.endswith('.mid') and os.path.join(SONG_DIR, n) not in made) \
         if os.path.isdir(SONG_DIR) else []

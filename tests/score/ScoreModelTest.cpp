@@ -363,6 +363,25 @@ TEST (BarSheet, LaysOutOnceTheBarIsFinished)
         EXPECT_EQ (snapped.getLayout().notes.at (0).startMs, 250);
         EXPECT_EQ (exact.getLayout().notes.at (0).startMs, 125);
     }
+    {
+        SCOPED_TRACE ("a song's bar keeps its dotted eighth; a played one is snapped");
+        ScoreBar dotted;
+        dotted.notes = { note (C5, 0, 375), note (E5, 375, 500) };
+        auto song = dotted;
+        song.barWord = 0; // as the song import marks its bars
+        BarSheet played, written;
+        played.setBar (dotted, meter (4), 0, finished);
+        written.setBar (song, meter (4), 0, finished);
+        const auto heldUntil = [] (const BarSheet& sheet) {
+            int end = 0;
+            for (const auto& n : sheet.getLayout().notes)
+                if (n.key == C5 - 21)
+                    end = std::max (end, n.endMs);
+            return end;
+        };
+        EXPECT_EQ (heldUntil (written), 375) << "three tied sixteenths";
+        EXPECT_EQ (heldUntil (played), 250);
+    }
 }
 
 TEST (ScoreModel, TakesTheFinishedBarFlagOnlyWhenItLaysOutAFinishedBar)

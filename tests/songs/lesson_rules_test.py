@@ -59,10 +59,7 @@ def first_bar(right=None, left=None):
 # (name, abc text, words the refusal must contain)
 REFUSED = [
     ('bar too short', first_bar(right='E D C'), 'ticks, not 192'),
-    ('dotted quarter', first_bar(right='E3/2 D/ C2'), 'dotted or odd'),
-    ('dotted eighth', first_bar(right='E3/4 D/4 D C2'), 'dotted or odd'),
-    ('quarter off the beat', first_bar(right='E/ D C3/2 C'), 'start on the beat'),
-    ('eighth off the eighth', first_bar(right='E/4 D/ D/4 D C2'), 'eighth must start'),
+    ('thirty-second', first_bar(right='E/8 D7/8 D C2'), 'off the sixteenth grid'),
     ('C sharp spelled as sharp', first_bar(right='^C D C2'), 'spelled'),
     ('A flat spelled as flat', first_bar(right='_A D C2'), 'spelled'),
     ('white key with accidental', first_bar(right='^E D C2'), 'white key'),
@@ -89,6 +86,69 @@ REFUSED = [
 ]
 
 
+def difficulty_failures():
+    """The difficulty figure on a tune worked out by hand, and the refusal of
+    a table whose classes do not get harder, by the function and by the
+    script as a whole."""
+    failures = []
+    _, (good,) = build(tune())
+    # 26 right-hand and 8 left-hand presses in 8 bars of 4 beats at 100: 19.2 s.
+    # No chords. 18 of the 26 onsets are right-hand notes over a held left-hand
+    # note. From G2 (43) to E4 (64): 21 semitones.
+    expected = 34 / 19.2 + 2 * 18 / 26 + 21 / 12
+    if abs(gen.difficulty(good)[0] - expected) > 1e-9:
+        failures.append(f'difficulty of the good tune: {gen.difficulty(good)[0]}, not {expected}')
+    _, (hard,) = build(tune(tempo=160, right=RIGHT.replace('C2', '[CE]2'), left=LEFT.replace('C,4', 'C, G, C, G,')),
+                       class_index=1)
+    if not gen.difficulty(hard)[0] > gen.difficulty(good)[0]:
+        failures.append('a faster tune with chords and a busier left hand is not harder')
+    try:
+        gen.check_difficulty_rises([good, hard])
+    except gen.SongError as e:
+        failures.append(f'rising classes refused: {e}')
+    good.class_index, hard.class_index = 1, 0
+    try:
+        gen.check_difficulty_rises([hard, good])
+        failures.append('a class easier than the one before it was accepted')
+    except gen.SongError as e:
+        if 'class 2' not in str(e) or 'not harder than' not in str(e):
+            failures.append(f'easier class refused for another reason: {e}')
+    failures += whole_script_refuses_swapped_classes()
+    return failures
+
+
+def whole_script_refuses_swapped_classes():
+    """The real sources with classes 1 and 2 swapped (renumbered to fit):
+    the script exits 1 with the reason and writes nothing."""
+    import contextlib
+    import io
+    import re
+    import shutil
+    saved = (gen.LESSON_DIR, gen.SONG_DIR, gen.TABLE_HEADER, gen.SONGS_MD)
+    with tempfile.TemporaryDirectory() as tmp:
+        lessons = os.path.join(tmp, 'lessons')
+        shutil.copytree(saved[0], lessons)
+        texts = [open(os.path.join(saved[0], f'class0{c}.abc'), encoding='utf-8').read() for c in (1, 2)]
+        for c, text, shift in ((1, texts[1], -10), (2, texts[0], 10)):
+            text = re.sub(r'^X:(\d+)', lambda m: f'X:{int(m.group(1)) + shift}', text, flags=re.M)
+            with open(os.path.join(lessons, f'class0{c}.abc'), 'w', encoding='utf-8') as f:
+                f.write(text)
+        gen.LESSON_DIR, gen.SONG_DIR = lessons, os.path.join(tmp, 'songs')
+        gen.TABLE_HEADER, gen.SONGS_MD = os.path.join(tmp, 'SongTableData.h'), os.path.join(tmp, 'SONGS.md')
+        err = io.StringIO()
+        try:
+            with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
+                code = gen.main(['make_lesson_songs.py'])
+        finally:
+            gen.LESSON_DIR, gen.SONG_DIR, gen.TABLE_HEADER, gen.SONGS_MD = saved
+        written = os.listdir(tmp)
+    if code != 1 or 'class 2' not in err.getvalue() or 'not harder than class 1' not in err.getvalue():
+        return [f'swapped classes: exit {code}, "{err.getvalue().strip()}"']
+    if written != ['lessons']:
+        return [f'swapped classes: wrote {written}']
+    return []
+
+
 def main():
     failures = []
     files, songs = build(tune())
@@ -107,6 +167,12 @@ def main():
     _, songs = build(tune(key='F', right=RIGHT.replace('E D C2 | C C D D', 'B A C2 | C C D D', 1)))
     if [k for t, _, k, _ in songs[0].notes['R'] if t == 192] != [70]:
         failures.append('K:F does not make B a B flat')
+    # Dotted values and notes across a beat are kept as written; the score
+    # draws them as tied pieces.
+    _, songs = build(first_bar(right='E3/2 D/ C/ D3/4 E/4 C/'))
+    if [(t, d) for t, d, _, _ in sorted(songs[0].notes['R'])][:4] != [(0, 72), (72, 24), (96, 24), (120, 36)]:
+        failures.append('a dotted quarter and a dotted eighth are not read at their lengths')
+    failures += difficulty_failures()
     for name, text, words in REFUSED:
         try:
             build(text, class_index=9 if 'second-tempo' in name else 0)

@@ -2,6 +2,7 @@
 # committed files against their generator, and an independent reading of the
 # sources through abc2midi.
 target_sources(bramwelton_tests PRIVATE
+    ${BRAMWELTON_DIR}/tests/songs/LessonDifficultyTest.cpp
     ${BRAMWELTON_DIR}/tests/songs/LessonSongFilesTest.cpp)
 
 add_test(NAME songs.files_match_generator

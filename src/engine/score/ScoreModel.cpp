@@ -33,7 +33,10 @@ bool BarSheet::setBar (const ScoreBar& bar, const BarInfo& newInfo, int n, const
     LayoutOptions options;
     options.handLayout = handLayout;
     options.rightHandChannel = in.rightHandChannel;
-    options.optimise = in.optimise;
+    // A bar of an imported song is drawn as written: its values are exact
+    // already, and the snapping meant for played notes would draw a dotted
+    // eighth as an eighth.
+    options.optimise = in.optimise && bar.barWord != 0;
     options.finished = finished;
     layout = layoutBar (bar.notes, info, options);
     empty = false;
