@@ -1,13 +1,12 @@
 #include "scoreview/Score_Viewport_cpt.h"
 
+#include "scoreview/VisiblePartCache.h"
+
 namespace
 {
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
 constexpr float kTimeSignatureFontHeight = 20.0f;
-// The cursor follows the clock at the score's 20 ms: a finer tick only wakes
-// the message thread more often, for moves no one sees.
-constexpr int kCursorPeriodMs = 20;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
@@ -26,13 +25,12 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     trebleDenominator.setBounds (40, 128, 31, 16);
     // Paper everywhere: a repaint of the score then never repaints the page behind it.
     setOpaque (true);
+    setCachedComponentImage (new score::VisiblePartCache (*this));
     setSize (score::ScoreModel::kViewWidth, 400);
-    startTimer (kCursorPeriodMs);
 }
 
 Score_Viewport_cpt::~Score_Viewport_cpt()
 {
-    stopTimer();
     // Detached first, newest last: a bar deleted while still a child would
     // search the whole child list for itself, and a long score has thousands.
     removeAllChildren();
@@ -87,17 +85,7 @@ void Score_Viewport_cpt::sizeToModel()
     resized();
 }
 
-void Score_Viewport_cpt::collectBars()
-{
-    model.collectBars();
-    wakeCursor();
-}
-
-void Score_Viewport_cpt::wakeCursor()
-{
-    if (! isTimerRunning())
-        startTimer (kCursorPeriodMs);
-}
+void Score_Viewport_cpt::collectBars() { model.collectBars(); }
 
 void Score_Viewport_cpt::resized()
 {
@@ -111,7 +99,7 @@ void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
         repaint (*x - 1, 0, 3, score::kBarHeight);
 }
 
-void Score_Viewport_cpt::timerCallback()
+bool Score_Viewport_cpt::tickCursor()
 {
     const int state = clock.state.load();
     model.cursor.tick (model.checkpoints(), state, clock.msClock.load());
@@ -122,10 +110,7 @@ void Score_Viewport_cpt::timerCallback()
         repaintCursorAt (now);
         shownCursor = now;
     }
-    // Outside playback nothing moves until it begins again; the score wakes
-    // the cursor then.
-    if (! model.cursor.needsTicks (model.checkpoints(), state))
-        stopTimer();
+    return model.cursor.needsTicks (model.checkpoints(), state);
 }
 
 void Score_Viewport_cpt::paint (juce::Graphics& g)

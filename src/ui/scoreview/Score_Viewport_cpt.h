@@ -8,8 +8,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The score's content: staff lines, clefs, time signature, ties and the
-// cursor, with one bar component per bar side by side. Message thread only.
-class Score_Viewport_cpt final : public juce::Component, private juce::Timer
+// cursor, with one bar component per bar side by side. What the view shows
+// is kept as a picture, so that scrolling and the cursor's moves render only
+// the strips that change. Message thread only.
+class Score_Viewport_cpt final : public juce::Component
 {
 public:
     explicit Score_Viewport_cpt (RecordClock& clock = recordClock);
@@ -22,8 +24,10 @@ public:
     int updateWidth (int k, bool sizeContent = true);
     void sizeToModel();
     void collectBars();
-    // Playback may have begun: the cursor ticks again.
-    void wakeCursor();
+    // Moves the cursor to the clock and repaints the strips it left and
+    // entered. Returns false once ticking changes nothing until playback
+    // begins again.
+    bool tickCursor();
 
     int cursorX() const { return model.cursor.x; }
     const score::ScoreModel& getModel() const { return model; }
@@ -33,7 +37,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
 
 private:
     void showTimeSignature();
