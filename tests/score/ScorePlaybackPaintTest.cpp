@@ -28,7 +28,17 @@ struct PaintRecorder : juce::Component
 struct Probe final : PaintRecorder
 {
     Probe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
+    void paint (juce::Graphics& g) override
+    {
+        const auto box = g.getClipBounds();
+        clips.push_back (box);
+        // One paint may cover strips far apart: count the columns of the
+        // clip region, not of its bounding box.
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            if (g.clipRegionIntersects ({ x, box.getY(), 1, box.getHeight() }))
+                regionArea += box.getHeight();
+    }
+    int64_t regionArea = 0;
 };
 
 int64_t areaOf (const std::vector<juce::Rectangle<int>>& clips)
@@ -176,17 +186,17 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     clock.state = RecordClock::playback;
     score.scrollToStart();
     EXPECT_TRUE (score.isCursorTicking());
-    probe.clips.clear();
+    probe.regionArea = 0;
     int steps = 0;
-    // The score's ticks by hand, each painted at once: the same frames
-    // however fast the machine is.
+    // The score's ticks by hand, and after each the whole view drawn as the
+    // window draws it while scrolling: the same frames however fast the
+    // machine is, and whenever the window itself gets to paint.
     for (int t = 0; t <= 20000; t += 20, ++steps)
     {
         clock.msClock = t;
         score.timerCallback();
         ASSERT_EQ (viewport.getViewPositionX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
-        if (auto* peer = page.getPeer())
-            peer->performAnyPendingRepaintsNow();
+        score.createComponentSnapshot (view + viewport.getPosition());
         if (t % 4000 == 0)
             expectShowsAFullRepaint ("at " + std::to_string (t) + " ms");
     }
@@ -196,8 +206,8 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
 
     // Drawn anew: about what scrolled in and two cursor strips per step, far
     // from a whole view per step.
-    ASSERT_FALSE (probe.clips.empty());
-    const int64_t drawn = areaOf (probe.clips), views = (int64_t) steps * view.getWidth() * view.getHeight();
+    const int64_t drawn = probe.regionArea, views = (int64_t) steps * view.getWidth() * view.getHeight();
+    EXPECT_GT (drawn, (int64_t) scrolled * view.getHeight()) << "what scrolled in was drawn";
     EXPECT_LT (drawn * 10, views) << "drew " << drawn << " pixels anew over " << steps << " steps";
 
     // After playback the cursor goes, and with it the score's timer.
