@@ -25,6 +25,10 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     trebleDenominator.setBounds (40, 128, 31, 16);
     // Paper everywhere: a repaint of the score then never repaints the page behind it.
     setOpaque (true);
+    // Nothing in it takes the mouse: the viewport under it scrolls on the
+    // wheel, and the window's search for what lies under the pointer, which
+    // runs on every scroll step, does not walk thousands of bars.
+    setInterceptsMouseClicks (false, false);
     setCachedComponentImage (new score::VisiblePartCache (*this));
     setSize (score::ScoreModel::kViewWidth, 400);
 }
