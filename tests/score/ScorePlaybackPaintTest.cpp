@@ -141,7 +141,8 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     page.addAndMakeVisible (score);
     // Chords on both staves, a tie over the bar line, beamed eighths and a
     // sharp: stale pixels of any of them would show.
-    recordBars (score, clock, 12, [] (int b) {
+    // More bars than one group of bar components holds.
+    recordBars (score, clock, 40, [] (int b) {
         using scoretest::note;
         const int top = 76 + (b % 3);
         std::vector<ScoreNote> notes { note (top, 0, 1000), note (72, 0, 1000), note (79, 1000, 1250), note (78, 1250, 1500),
@@ -191,7 +192,7 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     // The score's ticks by hand, and after each the whole view drawn as the
     // window draws it while scrolling: the same frames however fast the
     // machine is, and whenever the window itself gets to paint.
-    for (int t = 0; t <= 20000; t += 20, ++steps)
+    for (int t = 0; t <= 78000; t += 40, ++steps)
     {
         clock.msClock = t;
         score.timerCallback();
@@ -201,7 +202,7 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
             expectShowsAFullRepaint ("at " + std::to_string (t) + " ms");
     }
     const int scrolled = viewport.getViewPositionX();
-    ASSERT_GT (scrolled, 1500) << "the view followed the cursor over several bars";
+    ASSERT_GT (scrolled, 5000) << "the view followed the cursor over many bars";
     expectShowsAFullRepaint ("at the end");
 
     // Drawn anew: about what scrolled in and two cursor strips per step, far

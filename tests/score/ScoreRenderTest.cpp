@@ -139,7 +139,7 @@ TEST (ScoreRendering, HeadsStavesAndTiesAppearWhereTheLayoutPutThem)
                 && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead))
             {
                 ++heads;
-                const auto rect = juce::Rectangle<int> (item.x, item.y, item.w, item.h) + bar->getPosition();
+                const auto rect = juce::Rectangle<int> (item.x, item.y, item.w, item.h) + content->barPosition (i);
                 EXPECT_GT (darkPixelsIn (image, rect), 4) << "bar " << i << " head at " << rect.toString();
             }
     }
@@ -389,7 +389,7 @@ TEST (ScoreRendering, LedgerLinesAboveAndBelowBothStavesAtTheirPitches)
         std::vector<int> headXs;
         for (const auto& item : content->getModel().sheets()[(size_t) b]->getLayout().items)
             if (item.kind == DrawKind::glyph && item.glyph == Glyph::filledHead)
-                headXs.push_back (item.x + content->barComponent (b)->getX());
+                headXs.push_back (item.x + content->barPosition (b).x);
         std::sort (headXs.begin(), headXs.end());
         ASSERT_EQ (headXs.size(), 4u);
         for (int beat = 0; beat < 4; ++beat)

@@ -38,6 +38,8 @@ Score_Viewport_cpt::~Score_Viewport_cpt()
     // Detached first, newest last: a bar deleted while still a child would
     // search the whole child list for itself, and a long score has thousands.
     removeAllChildren();
+    for (auto* group : barGroups)
+        group->removeAllChildren();
     barComponents.clear(); // before the model's sheets they show
 }
 
@@ -59,10 +61,16 @@ void Score_Viewport_cpt::addBar (const std::vector<ScoreBar>& bars, const BarInf
     const auto& sheets = model.sheets();
     while (barComponents.size() < (int) sheets.size())
     {
-        auto& sheet = *sheets[(size_t) barComponents.size()];
-        auto* bar = barComponents.add (new Score_Xiaojie_cpt (sheet, clock));
-        bar->setBounds (sheet.x, 0, score::kEmptyBarWidth, score::kBarHeight);
-        addAndMakeVisible (bar);
+        const int i = barComponents.size();
+        auto* bar = barComponents.add (new Score_Xiaojie_cpt (*sheets[(size_t) i], clock));
+        if (i % kBarsPerGroup == 0)
+        {
+            auto* group = barGroups.add (new juce::Component());
+            group->setInterceptsMouseClicks (false, false);
+            addAndMakeVisible (group);
+        }
+        barGroups.getLast()->addAndMakeVisible (bar);
+        placeBar (i, score::kEmptyBarWidth);
     }
     if (added == score::ScoreModel::Added::firstBar || added == score::ScoreModel::Added::newBar)
         showTimeSignature();
@@ -76,11 +84,29 @@ int Score_Viewport_cpt::updateWidth (int k, bool sizeContent)
     const int width = model.updateWidth (k);
     if (width == 0 || barComponents.isEmpty())
         return width;
-    const auto& newest = *model.sheets().back();
-    barComponents.getLast()->setBounds (newest.x, 0, width, score::kBarHeight);
+    placeBar (barComponents.size() - 1, width);
     if (sizeContent)
         sizeToModel();
     return width;
+}
+
+void Score_Viewport_cpt::placeBar (int i, int width)
+{
+    // Only the newest bar is ever placed, so a group's first bar is placed
+    // before the others and the group only grows to the right.
+    const auto& sheet = *model.sheets()[(size_t) i];
+    auto& group = *barGroups[i / kBarsPerGroup];
+    auto bounds = group.getBounds();
+    if (i % kBarsPerGroup == 0)
+        bounds = { sheet.x, 0, width, score::kBarHeight };
+    bounds = bounds.withRight (std::max (bounds.getRight(), sheet.x + width));
+    group.setBounds (bounds);
+    barComponents[i]->setBounds (sheet.x - bounds.getX(), 0, width, score::kBarHeight);
+}
+
+juce::Point<int> Score_Viewport_cpt::barPosition (int i) const
+{
+    return barComponents[i]->getPosition() + barGroups[i / kBarsPerGroup]->getPosition();
 }
 
 void Score_Viewport_cpt::sizeToModel()

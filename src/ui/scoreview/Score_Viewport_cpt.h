@@ -33,6 +33,8 @@ public:
     const score::ScoreModel& getModel() const { return model; }
     Score_Xiaojie_cpt* barComponent (int i) const { return barComponents[i]; }
     int barComponentCount() const { return barComponents.size(); }
+    // Bar i's top left in the content (its component lies in a group of bars).
+    juce::Point<int> barPosition (int i) const;
     const juce::Label& timeSignatureLabel (int i) const { return *labels[(size_t) i]; }
 
     void paint (juce::Graphics& g) override;
@@ -41,9 +43,16 @@ public:
 private:
     void showTimeSignature();
     void repaintCursorAt (std::optional<int> x);
+    // Puts bar i at its sheet's place, and its group around it.
+    void placeBar (int i, int width);
 
     RecordClock& clock;
     score::ScoreModel model; // before the components, which show its sheets
+    // Bars lie in groups of kBarsPerGroup, each a component as wide as its
+    // bars: drawing a strip then walks a few groups and one group's bars,
+    // not every bar of a long score. Before the bars, which are their children.
+    static constexpr int kBarsPerGroup = 32;
+    juce::OwnedArray<juce::Component> barGroups;
     juce::OwnedArray<Score_Xiaojie_cpt> barComponents;
     score::ScoreImages images;
     juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };
