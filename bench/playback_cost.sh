@@ -9,16 +9,16 @@
 # the record clock threads' part (per-thread times from /proc).
 # Run from the repository root after a release build; needs xvfb-run.
 # Usage: bench/playback_cost.sh [build folder] [seconds] [case...], where a
-# case is demo, long, lesson or idle (all by default). The demonstration
-# plays back 16 s and the lesson 19 s: keep the measured seconds (default 12)
-# below that.
+# case is demo, long, quiet (long without the metronome), lesson or idle
+# (all by default). The demonstration plays back 16 s and the lesson 19 s:
+# keep the measured seconds (default 12) below that.
 set -eu
 if [ -z "${PLAYBACK_COST_DISPLAY:-}" ]; then
     PLAYBACK_COST_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
 fi
 build=${1:-build/release}
 seconds=${2:-12}
-[ $# -gt 2 ] && shift 2 || set -- demo long lesson idle
+[ $# -gt 2 ] && shift 2 || set -- demo long quiet lesson idle
 program="$build/bramwelton_with_simulated_piano"
 hz=$(getconf CLK_TCK)
 
@@ -31,11 +31,12 @@ threads() {
     done
 }
 
-# measure NAME OPTION STEP SETTLE: runs the program with OPTION, waits for the
-# demonstration's STEP, SETTLE seconds more, then measures.
+# measure NAME OPTIONS STEP SETTLE: runs the program with OPTIONS, waits for
+# the demonstration's STEP, SETTLE seconds more, then measures.
 measure() {
     log=$(mktemp)
-    "$program" "$2" > "$log" 2>&1 &
+    # shellcheck disable=SC2086 # OPTIONS are words
+    "$program" $2 > "$log" 2>&1 &
     pid=$!
     i=0
     until grep -q "score-demo: $3" "$log"; do
@@ -71,6 +72,7 @@ for case in "$@"; do
     case $case in
         demo) measure "record page, demo recording playing" --score-demo playing 1 ;;
         long) measure "record page, hour-long recording playing" --score-long-play playing 5 ;;
+        quiet) measure "the same, metronome switched off" "--score-long-play --metronome-off" playing 5 ;;
         lesson) measure "education page, lesson 1 playing" --lesson-play playing 1 ;;
         idle)
             measure "record page at rest, 100-bar score" --score-idle loaded 1

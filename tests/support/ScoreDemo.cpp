@@ -98,6 +98,9 @@ ScoreDemo::~ScoreDemo()
 void ScoreDemo::startFromCommandLine (int argc, char** argv, std::function<PianoPorts*()> ports)
 {
     for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--metronome-off")
+            recordMetronomeOn = 0;
+    for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
         const std::pair<const char*, Mode> modes[] = {

@@ -20,7 +20,8 @@ class eduwindow;
 // - "--score-long-play" loads a recording an hour long and plays it back;
 // - "--lesson-idle" opens the education page and leaves its first lesson on
 //   the screen, "--lesson-no-score" then clears the score view, and
-//   "--lesson-play" plays the lesson.
+//   "--lesson-play" plays the lesson;
+// - "--metronome-off" besides one of them switches the record metronome off.
 // Each step is reported on stdout, so that a script can take its pictures
 // or start measuring.
 class ScoreDemo final : public juce::DeletedAtShutdown, private juce::Timer

@@ -56,7 +56,7 @@ void VisiblePartCache::render (const juce::RectangleList<int>& areas)
     if (! owner.isOpaque())
         for (const auto& area : areas)
             picture.clear (area - origin);
-    // One pass for all of them: a long score has thousands of children to walk.
+    // One pass for all of them, so the owner's children are walked once.
     juce::Graphics g (picture);
     g.setOrigin (-origin);
     g.reduceClipRegion (areas);
