@@ -1,64 +1,85 @@
 #!/bin/sh
-# CPU time per second of wall time of the program with the simulated piano
-# while a score plays: the score demonstration's recording played back on the
-# record page, and the first lesson on the education page beside the same
-# page at rest.
-# Run from the repository root after a release build; needs xvfb-run and
-# xdotool. Clicks go to where the pages put their buttons on a 1280x1024
-# screen. The demonstration plays back 16 s and the lesson 19 s: keep the
-# measured seconds (default 12) below that.
+# CPU time per second of wall time of the program with the simulated piano,
+# in % of one core, while a score plays and while it only shows:
+# - the score demonstration's recording played back on the record page;
+# - an hour-long recording played back on the record page;
+# - the first lesson playing on the education page;
+# - each of the two pages at rest with its score, and the same page without one.
+# Besides the whole program, each line gives the message thread's part and
+# the record clock threads' part (per-thread times from /proc).
+# Run from the repository root after a release build; needs xvfb-run.
+# Usage: bench/playback_cost.sh [build folder] [seconds] [case...], where a
+# case is demo, long, quiet (long without the metronome), lesson or idle
+# (all by default). The demonstration plays back 16 s and the lesson 19 s:
+# keep the measured seconds (default 12) below that.
 set -eu
 if [ -z "${PLAYBACK_COST_DISPLAY:-}" ]; then
     PLAYBACK_COST_DISPLAY=1 exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" "$@"
 fi
 build=${1:-build/release}
 seconds=${2:-12}
+[ $# -gt 2 ] && shift 2 || set -- demo long quiet lesson idle
 program="$build/bramwelton_with_simulated_piano"
 hz=$(getconf CLK_TCK)
 
-wait_for() {
-    i=0
-    until grep -q "$2" "$1"; do
-        i=$((i + 1))
-        [ $i -lt 300 ] || { echo "never saw '$2'" >&2; exit 1; }
-        sleep 0.1
+# One line per thread: id, user + system ticks, name. The name may hold
+# spaces, so the numbers are read after the stat line's closing parenthesis.
+threads() {
+    for t in /proc/"$1"/task/*; do
+        ticks=$(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')
+        echo "${t##*/} $ticks $(cat "$t/comm")"
     done
 }
 
-cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
-report() {
-    echo "$1: $(echo "($3 - $2) * 100 / $hz / $seconds" | bc -l | cut -c1-5) % of one core"
+# measure NAME OPTIONS STEP SETTLE: runs the program with OPTIONS, waits for
+# the demonstration's STEP, SETTLE seconds more, then measures.
+measure() {
+    log=$(mktemp)
+    # shellcheck disable=SC2086 # OPTIONS are words
+    "$program" $2 > "$log" 2>&1 &
+    pid=$!
+    i=0
+    until grep -q "score-demo: $3" "$log"; do
+        i=$((i + 1))
+        [ $i -lt 600 ] || { kill $pid; echo "$1: never saw '$3'" >&2; exit 1; }
+        sleep 0.1
+    done
+    sleep "$4"
+    before=$(mktemp)
+    after=$(mktemp)
+    threads $pid > "$before"
+    sleep "$seconds"
+    threads $pid > "$after"
+    kill $pid
+    wait $pid 2>/dev/null || true
+    awk -v pid=$pid -v hz="$hz" -v s="$seconds" -v name="$1" '
+        NR == FNR { was[$1] = $2; next }
+        {
+            d = $2 - was[$1]
+            all += d
+            if ($1 == pid) main += d
+            else if ($3 == "Metro" && $4 == "Thread1") clock += d
+        }
+        END {
+            f = 100 / hz / s
+            printf "%-44s %5.1f %%   message thread %5.1f %%   clock threads %4.1f %%   other %4.1f %%\n", name ":", all * f, main * f, clock * f, (all - main - clock) * f
+        }' "$before" "$after"
+    rm -f "$log" "$before" "$after"
 }
 
-click() { xdotool mousemove "$1" "$2" click 1; }
-
-# The record page: the demonstration records its tune, then plays it back.
-log=$(mktemp)
-"$program" --score-demo > "$log" 2>&1 &
-pid=$!
-wait_for "$log" "score-demo: stopped"
-sleep 1
-t0=$(cpu $pid); sleep 2; t1=$(cpu $pid)
-seconds_at_rest=2
-echo "record page, recording at rest: $(echo "($t1 - $t0) * 100 / $hz / $seconds_at_rest" | bc -l | cut -c1-5) % of one core"
-wait_for "$log" "score-demo: playing"
-sleep 1
-t0=$(cpu $pid); sleep "$seconds"; t1=$(cpu $pid)
-report "record page, recording playing" "$t0" "$t1"
-kill $pid; wait $pid 2>/dev/null || true
-
-# The education page with its first lesson: at rest, then playing.
-"$program" > "$log" 2>&1 &
-pid=$!
-sleep 4 # identification
-click 774 621 # EDUCATION
-sleep 5 # the pause after the lesson's load
-t0=$(cpu $pid); sleep "$seconds"; t1=$(cpu $pid)
-report "education page, lesson 1 at rest" "$t0" "$t1"
-click 336 289 # PLAY
-sleep 3.5 # the count-in bar
-t0=$(cpu $pid); sleep "$seconds"; t1=$(cpu $pid)
-report "education page, lesson 1 playing" "$t0" "$t1"
-kill $pid; wait $pid 2>/dev/null || true
-rm -f "$log"
+echo "% of one core over $seconds s"
+for case in "$@"; do
+    case $case in
+        demo) measure "record page, demo recording playing" --score-demo playing 1 ;;
+        long) measure "record page, hour-long recording playing" --score-long-play playing 5 ;;
+        quiet) measure "the same, metronome switched off" "--score-long-play --metronome-off" playing 5 ;;
+        lesson) measure "education page, lesson 1 playing" --lesson-play playing 1 ;;
+        idle)
+            measure "record page at rest, 100-bar score" --score-idle loaded 1
+            measure "record page at rest, no score" --score-none loaded 1
+            measure "education page at rest, lesson 1's score" --lesson-idle loaded 1
+            measure "education page at rest, score cleared" --lesson-no-score loaded 1
+            ;;
+        *) echo "unknown case $case" >&2; exit 1 ;;
+    esac
+done

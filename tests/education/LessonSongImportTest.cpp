@@ -2,10 +2,8 @@
 // recorder's replay and the real bar layout.
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
-#include "scoreview/Record_Into_Score.h"
 #include "midifile/MidiFileReader.h"
-#include "scoreview/Score_Viewport_cpt.h"
-#include "scoreview/Score_cpt.h"
+#include "score/ScoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,15 +123,9 @@ TEST (LessonSongImport, EverySongImportsItsMeterTempoAndNotesAndIsDrawnAsWritten
         EXPECT_EQ (written.size() * 2, song.events.size());
 
         // The recorder's replay into the real score.
-        Record_Into_Score recorder;
-        Score_cpt score;
-        recorder.setScore (score, score);
-        recorder.songIndex = (int32_t) lesson;
-        recorder.loadSong();
-        for (int i = 0; i < 10000 && recorder.hasPendingWork(); ++i)
-            recorder.timerCallback();
-        ASSERT_FALSE (recorder.hasPendingWork());
-        const auto& model = score.getContent()->getModel();
+        const scoretest::ReplayedLesson replayed (lesson);
+        ASSERT_TRUE (replayed.finished());
+        const auto& model = replayed.model();
         ASSERT_GE (model.sheets().size(), (size_t) song.barsToReplay);
 
         // Every written note is drawn as segments that cover exactly its time,

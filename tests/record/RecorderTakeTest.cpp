@@ -283,7 +283,7 @@ TEST_F (RecorderTake, AReplaySizesTheScoreOnce)
     int x = score::ScoreModel::kFirstBarX;
     for (int i = 0; i < bars; ++i)
     {
-        ASSERT_EQ (content.barComponent (i)->getX(), x) << "bar " << i;
+        ASSERT_EQ (content.barPosition (i).x, x) << "bar " << i;
         ASSERT_EQ (model.sheets()[(size_t) i]->x, x) << "bar " << i;
         x += (int) model.copy()[(size_t) i].width;
     }

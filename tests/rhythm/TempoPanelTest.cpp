@@ -430,4 +430,62 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
     recordClock.state = stateBefore;
     rhythmPanel.stopThreads();
 }
+
+// The record clock raises clicks only with the metronome switch on, or in a
+// lesson's count-in bar, whose clock stands at 0: only then must the panel
+// look for them every 2 ms; otherwise it only watches for the switch.
+TEST (TempoPanel, WhileARecordClockRunsItPollsFastOnlyWhenTheClockCanClick)
+{
+    RecordPanel r;
+    const auto stateBefore = recordClock.state.load();
+    const auto msBefore = recordClock.msClock.load();
+    const auto switchBefore = recordMetronomeOn.load();
+    struct Case
+    {
+        const char* what;
+        int32_t state, msClock, metronomeSwitch;
+        int period;
+    };
+    const int fast = tempowindow::kTimerMs, quiet = tempowindow::kQuietPollMs;
+    const Case cases[] = {
+        { "recording, switch off", RecordClock::recording, 3000, 0, quiet },
+        { "recording, switch on", RecordClock::recording, 3000, 1, fast },
+        { "count-in, switch off", RecordClock::countIn, 0, 0, quiet },
+        { "count-in, switch on", RecordClock::countIn, 0, 1, fast },
+        { "playback, switch off", RecordClock::playback, 3000, 0, quiet },
+        { "playback, switch on", RecordClock::playback, 3000, 1, fast },
+        { "lesson's count-in bar", RecordClock::lessonPlayback, 0, 0, fast },
+        { "lesson after its count-in", RecordClock::lessonPlayback, 1500, 0, quiet },
+        { "lesson, switch on", RecordClock::lessonPlayback, 1500, 1, fast },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        recordClock.state = c.state;
+        recordClock.msClock = c.msClock;
+        recordMetronomeOn = c.metronomeSwitch;
+        r.panel.timerCallback();
+        ASSERT_TRUE (r.panel.isTimerRunning());
+        EXPECT_EQ (r.panel.getTimerInterval(), c.period);
+    }
+
+    // The switch turned on during a quiet playback: the next look hears it,
+    // and the click the clock raises sounds.
+    recordClock.state = RecordClock::playback;
+    recordClock.msClock = 3000;
+    recordMetronomeOn = 0;
+    r.panel.timerCallback();
+    ASSERT_EQ (r.panel.getTimerInterval(), quiet);
+    recordMetronomeOn = 1;
+    recordClickFlags.accentClick = 1;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return recordClickFlags.accentClick.load() == 0; }));
+    EXPECT_EQ (r.panel.getTimerInterval(), fast);
+    EXPECT_FALSE (r.sink.soundingNotes().empty());
+
+    recordClock.state = RecordClock::idle;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! r.panel.isTimerRunning(); }));
+    recordClock.state = stateBefore;
+    recordClock.msClock = msBefore;
+    recordMetronomeOn = switchBefore;
+}
 } // namespace

@@ -7,9 +7,6 @@
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
 #include "score/BarLayout.h"
-#include "scoreview/Record_Into_Score.h"
-#include "scoreview/Score_Viewport_cpt.h"
-#include "scoreview/Score_cpt.h"
 
 #include <gtest/gtest.h>
 
@@ -180,16 +177,10 @@ TEST (BarBeats, EveryBarOfEveryLessonHoldsItsMetersBeats)
         ASSERT_TRUE (song.usable);
         const int beats = song.info.beatsPerBar;
 
-        Record_Into_Score recorder;
-        Score_cpt score;
-        recorder.setScore (score, score);
-        recorder.songIndex = (int32_t) lesson;
-        recorder.loadSong();
-        for (int i = 0; i < 10000 && recorder.hasPendingWork(); ++i)
-            recorder.timerCallback();
-        ASSERT_FALSE (recorder.hasPendingWork());
+        const scoretest::ReplayedLesson replayed (lesson);
+        ASSERT_TRUE (replayed.finished());
 
-        const auto& sheets = score.getContent()->getModel().sheets();
+        const auto& sheets = replayed.model().sheets();
         ASSERT_GE (sheets.size(), (size_t) song.barsToReplay);
         for (int b = 0; b < song.barsToReplay; ++b)
         {

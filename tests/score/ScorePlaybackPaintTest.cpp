@@ -28,8 +28,48 @@ struct PaintRecorder : juce::Component
 struct Probe final : PaintRecorder
 {
     Probe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
+    void paint (juce::Graphics& g) override
+    {
+        const auto box = g.getClipBounds();
+        clips.push_back (box);
+        // One paint may cover strips far apart: count the columns of the
+        // clip region, not of its bounding box.
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            if (g.clipRegionIntersects ({ x, box.getY(), 1, box.getHeight() }))
+                regionArea += box.getHeight();
+    }
+    int64_t regionArea = 0;
 };
+
+int64_t areaOf (const std::vector<juce::Rectangle<int>>& clips)
+{
+    int64_t sum = 0;
+    for (const auto& clip : clips)
+        sum += (int64_t) clip.getWidth() * clip.getHeight();
+    return sum;
+}
+
+// Bars recorded at 120 BPM, made with `notesOf (bar)`, laid out and placed
+// as the recorder hands them over, with the cursor's checkpoints collected.
+void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::function<std::vector<ScoreNote> (int)>& notesOf)
+{
+    std::vector<ScoreBar> bars (1);
+    const BarInfo info = scoretest::meter (4);
+    for (int b = 0; b < count; ++b)
+    {
+        score.addBar (bars, info, b, b);
+        bars[(size_t) b].notes = notesOf (b);
+        for (auto& n : bars[(size_t) b].notes)
+            n.clockMs = 2000 * b + n.startMs;
+        bars[(size_t) b].number = (uint32_t) b;
+        clock.finishedBarFlag = 1;
+        score.addBar (bars, info, b, b + 1);
+        bars[(size_t) b].width = (uint32_t) score.scrollToEnd (b + 1);
+        bars.emplace_back();
+    }
+    score.collectBars();
+    score.setViewX (0);
+}
 } // namespace
 
 TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
@@ -42,22 +82,9 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     score.setTopLeftPosition (50, 50);
     page.addAndMakeVisible (score);
 
-    std::vector<ScoreBar> bars (3);
-    BarInfo info = scoretest::meter (4);
-    for (int b = 0; b < 3; ++b)
-    {
-        score.addBar (bars, info, b, b);
-        bars[(size_t) b].notes = { scoretest::note (72, 0, 500), scoretest::note (74, 500, 1000), scoretest::note (76, 1000, 2000) };
-        for (auto& n : bars[(size_t) b].notes)
-            n.clockMs = 2000 * b + n.startMs; // played at 120 BPM
-        bars[(size_t) b].number = (uint32_t) b;
-        clock.finishedBarFlag = 1;
-        score.addBar (bars, info, b, b + 1);
-        bars[(size_t) b].width = (uint32_t) score.scrollToEnd (b + 1);
-        bars.emplace_back();
-    }
-    score.collectBars();
-    score.setViewX (0);
+    recordBars (score, clock, 3, [] (int) {
+        return std::vector<ScoreNote> { scoretest::note (72, 0, 500), scoretest::note (74, 500, 1000), scoretest::note (76, 1000, 2000) };
+    });
 
     Probe probe; // over the whole content, above the bars
     auto* content = score.getContent();
@@ -94,10 +121,101 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
         ADD_FAILURE() << "the page repainted under the score: " << clip.toString();
     // 150 frames of a cursor strip a few pixels wide, against 150 views.
     ASSERT_FALSE (probe.clips.empty()) << "the cursor was repainted";
-    int64_t painted = 0;
-    for (const auto& clip : probe.clips)
-        painted += (int64_t) clip.getWidth() * clip.getHeight();
+    const int64_t painted = areaOf (probe.clips);
     const int64_t views = 150 * (int64_t) view.getWidth() * view.getHeight();
     EXPECT_LT (painted * 20, views) << "the score repainted " << painted << " pixels";
+    page.removeFromDesktop();
+}
+
+// While the view follows the cursor, what is already drawn moves with it:
+// only the strips the view brings in and the cursor's strips are drawn anew,
+// and what the view shows is, pixel for pixel, what drawing it all anew gives.
+TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFullRepaintShows)
+{
+    RecordClock clock;
+    clock.optimisationFlag = 1;
+    PaintRecorder page;
+    page.setSize (1100, 500);
+    Score_cpt score (clock);
+    score.setTopLeftPosition (50, 50);
+    page.addAndMakeVisible (score);
+    // Chords on both staves, a tie over the bar line, beamed eighths and a
+    // sharp: stale pixels of any of them would show.
+    // More bars than one group of bar components holds.
+    recordBars (score, clock, 40, [] (int b) {
+        using scoretest::note;
+        const int top = 76 + (b % 3);
+        std::vector<ScoreNote> notes { note (top, 0, 1000), note (72, 0, 1000), note (79, 1000, 1250), note (78, 1250, 1500),
+                                       note (top + 5, 1500, 2000), note (48, 0, 2000), note (43, 0, 1000) };
+        if (b % 4 == 1)
+            notes.back().tie = 3;
+        if (b % 4 == 2)
+            notes.push_back (note (43, 0, 500, 2));
+        return notes;
+    });
+    auto* content = score.getContent();
+    auto& viewport = score.getViewport();
+    Probe probe;
+    probe.setBounds (content->getLocalBounds());
+    content->addAndMakeVisible (probe);
+
+    page.addToDesktop (0);
+    page.setVisible (true);
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking() && ! page.clips.empty(); }));
+    EXPECT_FALSE (score.isCursorTicking()) << "at rest, the score has no timer running";
+
+    const juce::Rectangle<int> view (0, 0, viewport.getViewWidth(), viewport.getViewHeight());
+    auto expectShowsAFullRepaint = [&] (const std::string& when) {
+        const auto shown = score.createComponentSnapshot (view + viewport.getPosition());
+        const auto fresh = content->createComponentSnapshot (view + viewport.getViewPosition());
+        // Text drawn at another time may round its edges one level apart; a
+        // stale picture is off by far more.
+        auto differs = [] (juce::Colour a, juce::Colour b) {
+            return std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
+        };
+        int wrong = 0;
+        juce::Point<int> first;
+        for (int y = 0; y < view.getHeight(); ++y)
+            for (int x = 0; x < view.getWidth(); ++x)
+                if (differs (shown.getPixelAt (x, y), fresh.getPixelAt (x, y)) && wrong++ == 0)
+                    first = { x, y };
+        EXPECT_EQ (wrong, 0) << when << ": stale pixels, the first at " << first.toString() << " in the view at x "
+                             << viewport.getViewPositionX();
+    };
+
+    clock.msClock = 0;
+    clock.state = RecordClock::playback;
+    score.scrollToStart();
+    EXPECT_TRUE (score.isCursorTicking());
+    probe.regionArea = 0;
+    int steps = 0;
+    // The score's ticks by hand, and after each the whole view drawn as the
+    // window draws it while scrolling: the same frames however fast the
+    // machine is, and whenever the window itself gets to paint.
+    for (int t = 0; t <= 78000; t += 40, ++steps)
+    {
+        clock.msClock = t;
+        score.timerCallback();
+        ASSERT_EQ (viewport.getViewPositionX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
+        score.createComponentSnapshot (view + viewport.getPosition());
+        if (t % 4000 == 0)
+            expectShowsAFullRepaint ("at " + std::to_string (t) + " ms");
+    }
+    const int scrolled = viewport.getViewPositionX();
+    ASSERT_GT (scrolled, 5000) << "the view followed the cursor over many bars";
+    expectShowsAFullRepaint ("at the end");
+
+    // Drawn anew: about what scrolled in and two cursor strips per step, far
+    // from a whole view per step.
+    const int64_t drawn = probe.regionArea, views = (int64_t) steps * view.getWidth() * view.getHeight();
+    EXPECT_GT (drawn, (int64_t) scrolled * view.getHeight()) << "what scrolled in was drawn";
+    EXPECT_LT (drawn * 10, views) << "drew " << drawn << " pixels anew over " << steps << " steps";
+
+    // After playback the cursor goes, and with it the score's timer.
+    clock.state = RecordClock::idle;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
+    EXPECT_EQ (content->cursorX(), 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    expectShowsAFullRepaint ("after playback");
     page.removeFromDesktop();
 }

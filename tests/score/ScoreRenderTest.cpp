@@ -139,7 +139,7 @@ TEST (ScoreRendering, HeadsStavesAndTiesAppearWhereTheLayoutPutThem)
                 && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead))
             {
                 ++heads;
-                const auto rect = juce::Rectangle<int> (item.x, item.y, item.w, item.h) + bar->getPosition();
+                const auto rect = juce::Rectangle<int> (item.x, item.y, item.w, item.h) + content->barPosition (i);
                 EXPECT_GT (darkPixelsIn (image, rect), 4) << "bar " << i << " head at " << rect.toString();
             }
     }
@@ -182,11 +182,11 @@ TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
     const auto& cp = content->getModel().checkpoints();
     ASSERT_EQ (cp.size(), 32u);
 
-    content->timerCallback(); // the first tick outside playback lets the cursor move
+    content->tickCursor(); // the first tick outside playback lets the cursor move
     take.clock.state = RecordClock::playback;
     take.clock.msClock = cp[20].timeMs + 250;
     for (int i = 0; i < 40; ++i)
-        content->timerCallback();
+        content->tickCursor();
     const int expectedX = (cp[20].x + cp[21].x) / 2;
     EXPECT_NEAR (content->cursorX(), expectedX, 1);
     auto image = take.snapshot();
@@ -196,7 +196,7 @@ TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
     EXPECT_EQ (take.score.getViewport().getViewPositionX(), content->cursorX() - 500);
 
     take.clock.state = RecordClock::idle;
-    content->timerCallback();
+    content->tickCursor();
     image = take.snapshot();
     EXPECT_FALSE (isDark (image.getPixelAt (expectedX, 20))) << "no cursor after playback";
     EXPECT_EQ (content->cursorX(), 0);
@@ -389,7 +389,7 @@ TEST (ScoreRendering, LedgerLinesAboveAndBelowBothStavesAtTheirPitches)
         std::vector<int> headXs;
         for (const auto& item : content->getModel().sheets()[(size_t) b]->getLayout().items)
             if (item.kind == DrawKind::glyph && item.glyph == Glyph::filledHead)
-                headXs.push_back (item.x + content->barComponent (b)->getX());
+                headXs.push_back (item.x + content->barPosition (b).x);
         std::sort (headXs.begin(), headXs.end());
         ASSERT_EQ (headXs.size(), 4u);
         for (int beat = 0; beat < 4; ++beat)

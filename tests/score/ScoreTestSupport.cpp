@@ -16,6 +16,15 @@ ScoreNote note (int midi, int startMs, int endMs, uint8_t tie, uint8_t channel)
     return n;
 }
 
+ReplayedLesson::ReplayedLesson (size_t lesson)
+{
+    recorder.setScore (score, score);
+    recorder.songIndex = (int32_t) lesson;
+    recorder.loadSong();
+    for (int i = 0; i < 10000 && recorder.hasPendingWork(); ++i)
+        recorder.timerCallback();
+}
+
 BarInfo meter (int beatsPerBar, int tempo)
 {
     BarInfo info;

@@ -102,14 +102,13 @@ protected:
         const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
         for (int b = 0; b < 2; ++b)
         {
-            const auto* bar = c.barComponent (b);
             for (const auto& item : c.getModel().sheets()[(size_t) b]->getLayout().items)
                 if (item.kind == DrawKind::glyph && (item.glyph == Glyph::filledHead || item.glyph == Glyph::hollowHead || item.glyph == Glyph::wholeHead))
                 {
                     int dark = 0;
                     for (int y = item.y; y < item.y + item.h; ++y)
                         for (int x = item.x; x < item.x + item.w; ++x)
-                            dark += image.getPixelAt (x + bar->getX(), y).getBrightness() < 0.5f ? 1 : 0;
+                            dark += image.getPixelAt (x + c.barPosition (b).x, y).getBrightness() < 0.5f ? 1 : 0;
                     EXPECT_GT (dark, 4) << "head at " << item.x << "," << item.y << " of bar " << b + 1;
                 }
         }

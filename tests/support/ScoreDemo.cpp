@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "pages/RecordWindow.h"
+#include "pages/eduwindow.h"
 #include "record/RecordingFile.h"
 #include "support/ClockFollowingPlayer.h"
 #include "support/PianoPorts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -54,26 +56,33 @@ MainWindow* pageContainer()
 
 RecordWindow* recordPage (MainWindow& main) { return dynamic_cast<RecordWindow*> (main.getPage (MainWindow::recordPage)); }
 
-// A long recording for the idle measurement: the tune's first bar again and again.
-juce::File writeLongRecording()
+eduwindow* educationPage (MainWindow& main) { return dynamic_cast<eduwindow*> (main.getPage (MainWindow::educationPage)); }
+
+// A recording of the tune's bars again and again, notes held over a bar line
+// cut at it, with the events that play them.
+juce::File writeLongRecording (int barCount, const char* name)
 {
-    std::vector<ScoreBar> bars (100);
+    std::vector<ScoreBar> bars ((size_t) barCount);
+    std::vector<RecordEvent> events;
     for (uint32_t b = 0; b < bars.size(); ++b)
     {
         bars[b].number = b;
         for (const auto& n : kTune)
-            if (n.bar == (int) (b % 2) && n.to <= 4)
+            if (n.bar == (int) (b % kTuneBars))
             {
                 ScoreNote note;
                 note.key = n.midi - 21;
                 note.startMs = (int) (n.from * kBeatMs);
-                note.endMs = (int) (n.to * kBeatMs);
+                note.endMs = (int) (std::min (n.to, 4.0) * kBeatMs);
                 note.clockMs = (int) b * kBarMs + note.startMs;
                 bars[b].notes.push_back (note);
+                events.push_back ({ note.clockMs, (uint8_t) n.midi, 0x90, 80 });
+                events.push_back ({ (int) b * kBarMs + note.endMs - 1, (uint8_t) n.midi, 0x80, 0 });
             }
     }
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("score-idle.recordcorvask");
-    recordingfile::writeFileSafely (file, recordingfile::encode (bars, {}, (int32_t) bars.size()));
+    std::stable_sort (events.begin(), events.end(), [] (const RecordEvent& a, const RecordEvent& b) { return a.timeMs < b.timeMs; });
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+    recordingfile::writeFileSafely (file, recordingfile::encode (bars, events, (int32_t) bars.size()));
     return file;
 }
 } // namespace
@@ -89,15 +98,23 @@ ScoreDemo::~ScoreDemo()
 void ScoreDemo::startFromCommandLine (int argc, char** argv, std::function<PianoPorts*()> ports)
 {
     for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--metronome-off")
+            recordMetronomeOn = 0;
+    for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
-        if (arg == "--score-demo")
-            new ScoreDemo (Mode::performTune, std::move (ports));
-        else if (arg == "--score-idle")
-            new ScoreDemo (Mode::showLongScore, std::move (ports));
-        else
-            continue;
-        return;
+        const std::pair<const char*, Mode> modes[] = {
+            { "--score-demo", Mode::performTune },          { "--score-idle", Mode::showLongScore },
+            { "--score-none", Mode::showEmptyPage },        { "--score-long-play", Mode::playLongTake },
+            { "--lesson-idle", Mode::showLesson },          { "--lesson-no-score", Mode::showLessonWithoutScore },
+            { "--lesson-play", Mode::playLesson },
+        };
+        for (const auto& [name, mode] : modes)
+            if (arg == name)
+            {
+                new ScoreDemo (mode, std::move (ports));
+                return;
+            }
     }
 }
 
@@ -115,26 +132,77 @@ void ScoreDemo::timerCallback()
     auto* piano = ports();
     if (main == nullptr || piano == nullptr)
         return;
-    auto* record = recordPage (*main);
     const auto since = juce::Time::getMillisecondCounter() - stepStarted;
+    const bool lesson = mode == Mode::showLesson || mode == Mode::showLessonWithoutScore || mode == Mode::playLesson;
+    const int page = lesson ? MainWindow::educationPage : MainWindow::recordPage;
 
+    if (step == 0)
+    {
+        if (pianoLink.sendingEnabled.load() != 0 && main->menuButton (page).isShowing())
+        {
+            main->menuButton (page).triggerClick();
+            report (lesson ? "education page" : "record page");
+        }
+        return;
+    }
+    if (lesson)
+    {
+        if (auto* education = educationPage (*main))
+            educationStep (*education, since);
+    }
+    else if (auto* record = recordPage (*main))
+        recordPageStep (*record, since);
+}
+
+void ScoreDemo::educationStep (eduwindow& education, juce::uint32 since)
+{
     switch (step)
     {
-        case 0:
-            if (pianoLink.sendingEnabled.load() != 0 && main->menuButton (MainWindow::recordPage).isShowing())
+        case 1:
+            if (since > 500 && education.loadCooldown == 0 && ! education.recorder().hasPendingWork())
             {
-                main->menuButton (MainWindow::recordPage).triggerClick();
-                report ("record page");
+                if (mode == Mode::showLessonWithoutScore)
+                    education.scoreView().resetView();
+                if (mode != Mode::playLesson)
+                    stopTimer();
+                report ("loaded");
             }
             break;
-        case 1:
-            if (since < 1000 || record == nullptr)
-                break;
-            if (mode == Mode::showLongScore)
+        case 2:
+            education.playButton().triggerClick();
+            report ("pressed play");
+            break;
+        case 3:
+            if (recordClock.state.load() == RecordClock::lessonPlayback)
             {
-                const auto file = writeLongRecording();
-                record->chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
-                record->button ("load").triggerClick();
+                stopTimer(); // nothing of the demonstration runs while it is measured
+                report ("playing");
+            }
+            break;
+        default: break;
+    }
+}
+
+void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
+{
+    switch (step)
+    {
+        case 1:
+            if (since < 1000)
+                break;
+            if (mode == Mode::showEmptyPage)
+            {
+                stopTimer();
+                report ("loaded");
+                break;
+            }
+            if (mode == Mode::showLongScore || mode == Mode::playLongTake)
+            {
+                // An hour at 120 BPM in 4/4 for the playback; a hundred bars on the screen otherwise.
+                const auto file = mode == Mode::playLongTake ? writeLongRecording (1800, "score-long-take.recordcorvask")
+                                                             : writeLongRecording (100, "score-idle.recordcorvask");
+                record.chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
+                record.button ("load").triggerClick();
                 report ("loading");
                 break;
             }
@@ -142,37 +210,50 @@ void ScoreDemo::timerCallback()
                 std::vector<ClockFollowingPlayer::Cue> cues;
                 for (const auto& n : kTune)
                     ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeatMs), (int) ((n.bar * 4 + n.to) * kBeatMs), n.midi);
-                player = std::make_unique<ClockFollowingPlayer> (piano->piano, std::move (cues), kBarMs);
+                player = std::make_unique<ClockFollowingPlayer> (ports()->piano, std::move (cues), kBarMs);
             }
-            record->button ("record").triggerClick();
+            record.button ("record").triggerClick();
             report ("recording");
             break;
         case 2:
-            if (mode == Mode::showLongScore)
+            if (mode != Mode::performTune)
             {
-                if (since > 500 && ! record->isBusy())
+                if (since > 500 && ! record.isBusy())
                 {
-                    stopTimer();
+                    if (mode == Mode::showLongScore)
+                        stopTimer();
                     report ("loaded");
                 }
                 break;
             }
-            if (player->done() && record->recordInto().recordingBar() >= kTuneBars)
+            if (player->done() && record.recordInto().recordingBar() >= kTuneBars)
             {
-                record->button ("stop").triggerClick();
+                record.button ("stop").triggerClick();
                 report ("stopped");
             }
             break;
         case 3:
-            if (since > 3000)
+            if (since > 3000 || (mode == Mode::playLongTake && since > 1000))
             {
-                record->button ("play").triggerClick();
-                report ("playing");
+                record.button ("play").triggerClick();
+                report ("pressed play");
             }
             break;
         case 4:
             playbackSeen = playbackSeen || recordClock.state.load() == RecordClock::playback;
-            if (playbackSeen && recordClock.state.load() == RecordClock::idle)
+            if (playbackSeen)
+            {
+                report ("playing");
+                // From here the demonstration only waits for the end, and
+                // wakes the program seldom while it is measured.
+                if (mode == Mode::playLongTake)
+                    stopTimer();
+                else
+                    startTimer (250);
+            }
+            break;
+        case 5:
+            if (recordClock.state.load() == RecordClock::idle)
             {
                 stopTimer();
                 report ("done");

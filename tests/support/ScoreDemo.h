@@ -8,19 +8,34 @@
 
 class PianoPorts;
 class ClockFollowingPlayer;
+class RecordWindow;
+class eduwindow;
 
 // Drives the program with the simulated piano, for pictures and
-// measurements: "--score-demo" opens the record page, records a committed
-// two-hand tune played on the simulated piano, stops and plays it back;
-// "--score-idle" loads a 100-bar recording and leaves it on the screen.
-// Each step is reported on stdout, so that a script can take its pictures.
+// measurements:
+// - "--score-demo" opens the record page, records a committed two-hand tune
+//   played on the simulated piano, stops and plays it back;
+// - "--score-idle" loads a 100-bar recording and leaves it on the screen;
+// - "--score-none" opens the record page and leaves it empty;
+// - "--score-long-play" loads a recording an hour long and plays it back;
+// - "--lesson-idle" opens the education page and leaves its first lesson on
+//   the screen, "--lesson-no-score" then clears the score view, and
+//   "--lesson-play" plays the lesson;
+// - "--metronome-off" besides one of them switches the record metronome off.
+// Each step is reported on stdout, so that a script can take its pictures
+// or start measuring.
 class ScoreDemo final : public juce::DeletedAtShutdown, private juce::Timer
 {
 public:
     enum class Mode
     {
         performTune,
-        showLongScore
+        showLongScore,
+        showEmptyPage,
+        playLongTake,
+        showLesson,
+        showLessonWithoutScore,
+        playLesson
     };
 
     ScoreDemo (Mode mode, std::function<PianoPorts*()> ports);
@@ -33,6 +48,8 @@ public:
 private:
     void timerCallback() override;
     void report (const char* what);
+    void recordPageStep (RecordWindow& record, juce::uint32 since);
+    void educationStep (eduwindow& education, juce::uint32 since);
 
     const Mode mode;
     std::function<PianoPorts*()> ports;

@@ -71,6 +71,8 @@ RecordWindow::RecordWindow()
     notConnectedOverlay.addListener (this);
     addChildComponent (notConnectedOverlay);
 
+    // Its paint covers it, so what lies under it (the main menu) is never painted while it shows.
+    setOpaque (true);
     background = juce::Drawable::createFromImageData (EmbeddedResources::record_background_jpg,
                                                       (size_t) EmbeddedResources::record_background_jpgSize);
 

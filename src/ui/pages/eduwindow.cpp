@@ -105,6 +105,8 @@ eduwindow::eduwindow()
     overlayBtn.addListener (this);
     addChildComponent (overlayBtn);
 
+    // Its paint covers it, so what lies under it (the main menu) is never painted while it shows.
+    setOpaque (true);
     background = juce::Drawable::createFromImageData (EmbeddedResources::background_jpg, (size_t) EmbeddedResources::background_jpgSize);
 
     setSize (1080, 730);

@@ -1,13 +1,12 @@
 #include "scoreview/Score_Viewport_cpt.h"
 
+#include "scoreview/VisiblePartCache.h"
+
 namespace
 {
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
 constexpr float kTimeSignatureFontHeight = 20.0f;
-// The cursor follows the clock at the score's 20 ms: a finer tick only wakes
-// the message thread more often, for moves no one sees.
-constexpr int kCursorPeriodMs = 20;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
@@ -26,16 +25,21 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     trebleDenominator.setBounds (40, 128, 31, 16);
     // Paper everywhere: a repaint of the score then never repaints the page behind it.
     setOpaque (true);
+    // Nothing in it takes the mouse: the viewport under it scrolls on the
+    // wheel, and the window's search for what lies under the pointer, which
+    // runs on every scroll step, does not walk thousands of bars.
+    setInterceptsMouseClicks (false, false);
+    setCachedComponentImage (new score::VisiblePartCache (*this));
     setSize (score::ScoreModel::kViewWidth, 400);
-    startTimer (kCursorPeriodMs);
 }
 
 Score_Viewport_cpt::~Score_Viewport_cpt()
 {
-    stopTimer();
     // Detached first, newest last: a bar deleted while still a child would
     // search the whole child list for itself, and a long score has thousands.
     removeAllChildren();
+    for (auto* group : barGroups)
+        group->removeAllChildren();
     barComponents.clear(); // before the model's sheets they show
 }
 
@@ -57,10 +61,16 @@ void Score_Viewport_cpt::addBar (const std::vector<ScoreBar>& bars, const BarInf
     const auto& sheets = model.sheets();
     while (barComponents.size() < (int) sheets.size())
     {
-        auto& sheet = *sheets[(size_t) barComponents.size()];
-        auto* bar = barComponents.add (new Score_Xiaojie_cpt (sheet, clock));
-        bar->setBounds (sheet.x, 0, score::kEmptyBarWidth, score::kBarHeight);
-        addAndMakeVisible (bar);
+        const int i = barComponents.size();
+        auto* bar = barComponents.add (new Score_Xiaojie_cpt (*sheets[(size_t) i], clock));
+        if (i % kBarsPerGroup == 0)
+        {
+            auto* group = barGroups.add (new juce::Component());
+            group->setInterceptsMouseClicks (false, false);
+            addAndMakeVisible (group);
+        }
+        barGroups.getLast()->addAndMakeVisible (bar);
+        placeBar (i, score::kEmptyBarWidth);
     }
     if (added == score::ScoreModel::Added::firstBar || added == score::ScoreModel::Added::newBar)
         showTimeSignature();
@@ -74,11 +84,29 @@ int Score_Viewport_cpt::updateWidth (int k, bool sizeContent)
     const int width = model.updateWidth (k);
     if (width == 0 || barComponents.isEmpty())
         return width;
-    const auto& newest = *model.sheets().back();
-    barComponents.getLast()->setBounds (newest.x, 0, width, score::kBarHeight);
+    placeBar (barComponents.size() - 1, width);
     if (sizeContent)
         sizeToModel();
     return width;
+}
+
+void Score_Viewport_cpt::placeBar (int i, int width)
+{
+    // Only the newest bar is ever placed, so a group's first bar is placed
+    // before the others and the group only grows to the right.
+    const auto& sheet = *model.sheets()[(size_t) i];
+    auto& group = *barGroups[i / kBarsPerGroup];
+    auto bounds = group.getBounds();
+    if (i % kBarsPerGroup == 0)
+        bounds = { sheet.x, 0, width, score::kBarHeight };
+    bounds = bounds.withRight (std::max (bounds.getRight(), sheet.x + width));
+    group.setBounds (bounds);
+    barComponents[i]->setBounds (sheet.x - bounds.getX(), 0, width, score::kBarHeight);
+}
+
+juce::Point<int> Score_Viewport_cpt::barPosition (int i) const
+{
+    return barComponents[i]->getPosition() + barGroups[i / kBarsPerGroup]->getPosition();
 }
 
 void Score_Viewport_cpt::sizeToModel()
@@ -87,17 +115,7 @@ void Score_Viewport_cpt::sizeToModel()
     resized();
 }
 
-void Score_Viewport_cpt::collectBars()
-{
-    model.collectBars();
-    wakeCursor();
-}
-
-void Score_Viewport_cpt::wakeCursor()
-{
-    if (! isTimerRunning())
-        startTimer (kCursorPeriodMs);
-}
+void Score_Viewport_cpt::collectBars() { model.collectBars(); }
 
 void Score_Viewport_cpt::resized()
 {
@@ -111,7 +129,7 @@ void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
         repaint (*x - 1, 0, 3, score::kBarHeight);
 }
 
-void Score_Viewport_cpt::timerCallback()
+bool Score_Viewport_cpt::tickCursor()
 {
     const int state = clock.state.load();
     model.cursor.tick (model.checkpoints(), state, clock.msClock.load());
@@ -122,10 +140,7 @@ void Score_Viewport_cpt::timerCallback()
         repaintCursorAt (now);
         shownCursor = now;
     }
-    // Outside playback nothing moves until it begins again; the score wakes
-    // the cursor then.
-    if (! model.cursor.needsTicks (model.checkpoints(), state))
-        stopTimer();
+    return model.cursor.needsTicks (model.checkpoints(), state);
 }
 
 void Score_Viewport_cpt::paint (juce::Graphics& g)

@@ -8,8 +8,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The score's content: staff lines, clefs, time signature, ties and the
-// cursor, with one bar component per bar side by side. Message thread only.
-class Score_Viewport_cpt final : public juce::Component, private juce::Timer
+// cursor, with one bar component per bar side by side. What the view shows
+// is kept as a picture, so that scrolling and the cursor's moves render only
+// the strips that change. Message thread only.
+class Score_Viewport_cpt final : public juce::Component
 {
 public:
     explicit Score_Viewport_cpt (RecordClock& clock = recordClock);
@@ -22,25 +24,35 @@ public:
     int updateWidth (int k, bool sizeContent = true);
     void sizeToModel();
     void collectBars();
-    // Playback may have begun: the cursor ticks again.
-    void wakeCursor();
+    // Moves the cursor to the clock and repaints the strips it left and
+    // entered. Returns false once ticking changes nothing until playback
+    // begins again.
+    bool tickCursor();
 
     int cursorX() const { return model.cursor.x; }
     const score::ScoreModel& getModel() const { return model; }
     Score_Xiaojie_cpt* barComponent (int i) const { return barComponents[i]; }
     int barComponentCount() const { return barComponents.size(); }
+    // Bar i's top left in the content (its component lies in a group of bars).
+    juce::Point<int> barPosition (int i) const;
     const juce::Label& timeSignatureLabel (int i) const { return *labels[(size_t) i]; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
 
 private:
     void showTimeSignature();
     void repaintCursorAt (std::optional<int> x);
+    // Puts bar i at its sheet's place, and its group around it.
+    void placeBar (int i, int width);
 
     RecordClock& clock;
     score::ScoreModel model; // before the components, which show its sheets
+    // Bars lie in groups of kBarsPerGroup, each a component as wide as its
+    // bars: drawing a strip then walks a few groups and one group's bars,
+    // not every bar of a long score. Before the bars, which are their children.
+    static constexpr int kBarsPerGroup = 32;
+    juce::OwnedArray<juce::Component> barGroups;
     juce::OwnedArray<Score_Xiaojie_cpt> barComponents;
     score::ScoreImages images;
     juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };

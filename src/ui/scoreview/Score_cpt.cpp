@@ -1,10 +1,16 @@
 #include "scoreview/Score_cpt.h"
 
+namespace
+{
+// The cursor follows the clock at the score's 20 ms: a finer tick only wakes
+// the message thread more often, for moves no one sees.
+constexpr int kCursorPeriodMs = 20;
+} // namespace
+
 Score_cpt::Score_cpt (RecordClock& c) : clock (c)
 {
     setSize (score::ScoreModel::kViewWidth, 400);
     buildViewport();
-    startTimer (20);
 }
 
 Score_cpt::~Score_cpt()
@@ -66,15 +72,21 @@ void Score_cpt::scrollToStart()
 {
     if (viewport != nullptr)
         viewport->setViewPosition (0, 0);
-    if (content != nullptr)
-        content->wakeCursor(); // playback is about to begin
-    repaint();
+    wakeCursor(); // playback is about to begin, or has
 }
 
 void Score_cpt::collectBars()
 {
-    if (content != nullptr)
-        content->collectBars();
+    if (content == nullptr)
+        return;
+    content->collectBars();
+    wakeCursor(); // its first tick lets the cursor move
+}
+
+void Score_cpt::wakeCursor()
+{
+    if (content != nullptr && ! isTimerRunning())
+        startTimer (kCursorPeriodMs);
 }
 
 void Score_cpt::setViewX (int x)
@@ -85,11 +97,17 @@ void Score_cpt::setViewX (int x)
 
 void Score_cpt::timerCallback()
 {
-    if (content == nullptr || ! score::isPlaybackState (clock.state.load()))
+    if (content == nullptr)
+    {
+        stopTimer();
         return;
-    // The content repaints the cursor's strips itself, and a move of the
-    // view repaints the view: nothing else changes here.
-    content->wakeCursor();
-    if (const auto x = score::followViewX (content->cursorX()))
-        viewport->setViewPosition (*x, 0);
+    }
+    // The content repaints the cursor's strips itself, and the view, when it
+    // moves, what it brings in: nothing else changes here.
+    const bool ticking = content->tickCursor();
+    if (score::isPlaybackState (clock.state.load()))
+        if (const auto x = score::followViewX (content->cursorX()))
+            viewport->setViewPosition (*x, 0);
+    if (! ticking)
+        stopTimer();
 }

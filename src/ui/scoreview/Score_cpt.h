@@ -9,7 +9,9 @@
 #include <memory>
 
 // The score on a record or lesson page: a sideways-scrolling view of the
-// score's content, following the playback cursor. Message thread only.
+// score's content, following the playback cursor. One timer moves the
+// cursor and the view together, and runs only while the cursor can move.
+// Message thread only.
 class Score_cpt final : public juce::Component, public ScoreSink, private juce::Timer
 {
 public:
@@ -26,6 +28,9 @@ public:
 
     Score_Viewport_cpt* getContent() const { return content; }
     juce::Viewport& getViewport() const { return *viewport; }
+    // Playback may be about to begin: the cursor ticks again.
+    void wakeCursor();
+    bool isCursorTicking() const { return isTimerRunning(); }
 
     void timerCallback() override;
     void resized() override {}
