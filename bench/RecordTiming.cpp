@@ -4,7 +4,10 @@
 //  - onsets: the simulated piano performs (both hands, chords, pedal), the
 //    recording is played back, and the times the piano receives are compared
 //    with the recorded times (and the recorded with the performed).
-// Usage: bramwelton_record_timing [seconds, default 60]
+//  - how often the clock thread woke, how often it ran late (> 20 ms after a
+//    tick that acts was due) and whether any time was dropped.
+// Usage: bramwelton_record_timing [seconds, default 60] [--every-tick]
+// (--every-tick: the clock thread wakes every millisecond, for comparison)
 #include "state/SharedState.h"
 #include "base/MidiInOut.h"
 #include "scoreview/Record_Into_Score.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -96,7 +100,15 @@ bool isPlayed (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const double seconds = argc > 1 ? std::max (2.0, std::atof (argv[1])) : 60.0;
+    double seconds = 60.0;
+    bool everyTick = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string (argv[i]) == "--every-tick")
+            everyTick = true;
+        else
+            seconds = std::max (2.0, std::atof (argv[i]));
+    }
     resetSharedState();
 
     SimulatedPiano piano;
@@ -125,6 +137,8 @@ int main (int argc, char** argv)
     };
     Record_Into_Score recorder;
     recorder.setLink (&link);
+    recorder.clockThread().pace = everyTick ? ClockPacer::Pace::everyTick : ClockPacer::Pace::sleepBetween;
+    std::printf ("clock: %s\n", everyTick ? "a tick every millisecond" : "sleeping between the ticks that act");
     Page page (recorder);
     link.recordPage = &page;
 
@@ -149,22 +163,29 @@ int main (int argc, char** argv)
     std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
 
     // ---- recording
+    const double startWall = juce::Time::getMillisecondCounterHiRes();
     recorder.startRecording();
+    auto& thread = recorder.clockThread();
     while (recordClock.state.load() != RecordClock::recording)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     const auto recordClockId = threadClock (recorder.clockThread());
     const double clock0 = cpuMs (recordClockId), main0 = cpuMs (CLOCK_THREAD_CPUTIME_ID);
     const double wall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto wakes0 = thread.wakes.load(), late0 = thread.lateWakes.load();
     PianoPerformer performer (piano);
     performer.play (cues);
     pumpFor (seconds * 1000);
     performer.finish();
     const double wallRec = juce::Time::getMillisecondCounterHiRes() - wall0;
     const double clockRec = cpuMs (recordClockId) - clock0, mainRec = cpuMs (CLOCK_THREAD_CPUTIME_ID) - main0;
+    const auto wakesRec = thread.wakes.load() - wakes0, lateRec = thread.lateWakes.load() - late0;
     recorder.stopRecording();
+    const double threadLife = juce::Time::getMillisecondCounterHiRes() - startWall;
     std::printf ("(msClock stands still for the bar-end tick: %.1f ms a minute at this tempo, shown as drift below)\n", 60000.0 / 1999);
-    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, rebases %lld\n", wallRec / 1000,
-                 100 * clockRec / wallRec, 100 * mainRec / wallRec, (long long) recorder.clockThread().rebases.load());
+    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+                 wallRec / 1000, 100 * clockRec / wallRec, 100 * mainRec / wallRec, wakesRec * 1000.0 / wallRec, (long long) lateRec);
+    std::printf ("clock ticks run %lld in the thread's %.0f ms: %.0f ms dropped\n", (long long) thread.ticksRun.load(), threadLife,
+                 std::max (0.0, threadLife - (double) thread.ticksRun.load() - 1));
 
     // Recorded against performed: note-ons and controllers in order.
     const auto events = recorder.copyEvents();
@@ -193,6 +214,7 @@ int main (int argc, char** argv)
     const auto playClockId = threadClock (recorder.clockThread());
     const double pclock0 = cpuMs (playClockId), pmain0 = cpuMs (CLOCK_THREAD_CPUTIME_ID);
     const double pwall0 = juce::Time::getMillisecondCounterHiRes();
+    int64_t pwakes = 0, plate = 0;
     // Sampled while the thread lives: its clock goes with it.
     double pclock = 0, pmain = 0, pwall = 0;
     while (recordClock.state.load() == RecordClock::playback)
@@ -200,10 +222,12 @@ int main (int argc, char** argv)
         pclock = cpuMs (playClockId) - pclock0;
         pmain = cpuMs (CLOCK_THREAD_CPUTIME_ID) - pmain0;
         pwall = juce::Time::getMillisecondCounterHiRes() - pwall0;
+        pwakes = thread.wakes.load();
+        plate = thread.lateWakes.load();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%\n", pwall / 1000, 100 * pclock / pwall,
-                 100 * pmain / pwall);
+    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+                 pwall / 1000, 100 * pclock / pwall, 100 * pmain / pwall, pwakes * 1000.0 / std::max (1.0, pwall), (long long) plate);
     pumpFor (50);
 
     std::vector<RecordEvent> played;

@@ -60,7 +60,7 @@ TEST_F (RecorderCoreAlone, RecordsOnTheClockItIsGivenAndFramesTheTakeForThePiano
     EXPECT_EQ (piano.take(), (std::vector<std::string> { "FF 00 00" })) << "the record start frame";
     EXPECT_EQ (clock.state.load(), RecordClock::countIn);
     EXPECT_TRUE (page.recordOn);
-    EXPECT_EQ (core.timerPeriod(), 1);
+    EXPECT_EQ (core.timerPeriod(), 0) << "the clock's beats run the tick";
     core.clockThread().stop();
     clock.state = RecordClock::recording;
 
@@ -172,9 +172,18 @@ TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
         EXPECT_EQ (recorder.savedBarIndex(), 2);
         EXPECT_GE (recorder.scoreComponent().getContent()->getModel().sheets().size(), 2u);
 
+        // No timer while recording: the clock thread's bar lines run the
+        // core's tick, which finishes each bar.
+        recorder.setTempo (280);
+        recorder.setBeatsPerBar (1);
         recorder.startRecording();
-        EXPECT_EQ (recorder.timerPeriod(), 1);
+        EXPECT_EQ (recorder.timerPeriod(), 0);
         EXPECT_TRUE (recorder.clockThread().isThreadRunning());
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (recorder.recordingBar() < 2 && juce::Time::getMillisecondCounter() < until)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_GE (recorder.recordingBar(), 2) << "the bar lines reached the core";
+        EXPECT_EQ (recorder.timerPeriod(), 0);
         recorder.stopRecording();
         EXPECT_EQ (recorder.timerPeriod(), 0);
         EXPECT_FALSE (recorder.clockThread().isThreadRunning());

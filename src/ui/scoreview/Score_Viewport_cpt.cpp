@@ -113,8 +113,9 @@ void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
 
 void Score_Viewport_cpt::timerCallback()
 {
-    const int state = clock.state.load();
-    model.cursor.tick (model.checkpoints(), state, clock.msClock.load());
+    const auto reading = clock.read();
+    const int state = reading.state;
+    model.cursor.tick (model.checkpoints(), state, reading.msClock);
     const auto now = model.cursor.shownX (state);
     if (now != shownCursor)
     {
