@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@ struct Run
 {
     std::vector<std::string> out;
     std::vector<std::string> readings;
+    std::vector<std::pair<int64_t, std::string>> stalledReadings;
     std::string end;
 };
 
@@ -140,10 +142,19 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
         log.nowNs = t;
         wake = pacer.runDue (t);
     };
+    int64_t nudgedAt = -1; // a nudge the thread has not woken for yet
     const auto runWakesUpTo = [&] (int64_t t)
     {
-        for (auto at = wakeTime (s, wake); at <= t; at = wakeTime (s, wake))
+        for (;;)
+        {
+            auto at = wakeTime (s, wake);
+            if (nudgedAt >= 0)
+                at = std::min (at, wakeTime (s, nudgedAt));
+            if (at > t)
+                return;
+            nudgedAt = -1;
             runDueAt (at);
+        }
     };
     size_t change = 0;
     for (int64_t ms = 0; ms <= s.stopAtMs; ++ms)
@@ -154,7 +165,7 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
             const auto at = kBase + ms * kMs + kMs / 4;
             runWakesUpTo (at);
             f.handMask = s.maskChanges[change++].second;
-            runDueAt (wakeTime (s, at));
+            nudgedAt = at;
         }
         const auto sample = kBase + ms * kMs + kMs / 2;
         runWakesUpTo (sample);
@@ -162,6 +173,8 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
         // better then, so readings are compared where neither is held up.
         if (! inStall (s, sample))
             run.readings.push_back (std::to_string (ms) + ": " + show (clock.read (sample)));
+        else
+            run.stalledReadings.push_back ({ ms, show (clock.read (sample)) });
     }
     // The stop: the thread runs what is due by then and leaves.
     const auto stopAt = wakeTime (s, kBase + s.stopAtMs * kMs + kMs * 3 / 4);
@@ -269,7 +282,8 @@ Script randomScript (std::mt19937& rng)
 
 TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoes)
 {
-    const auto seed = std::random_device {}();
+    const auto* given = std::getenv ("CLOCK_PACING_SEED"); // to replay a failure
+    const auto seed = given != nullptr ? (unsigned) std::strtoul (given, nullptr, 10) : std::random_device {}();
     SCOPED_TRACE ("seed " + std::to_string (seed));
     std::mt19937 rng (seed);
     int withSends = 0, withClicks = 0, stalled = 0;
@@ -289,6 +303,27 @@ TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoe
                 ADD_FAILURE() << "the clock as read at " << everyTick.readings[r] << " reads " << sleeping.readings[r] << " when sleeping";
                 break;
             }
+        if (! script.stalls.empty())
+        {
+            // While the thread is held up a reader sees the clock as it was
+            // at some millisecond up to now, never a value the clock never had.
+            auto unstalled = script;
+            unstalled.stalls.clear();
+            const auto ideal = runScript (unstalled, ClockPacer::Pace::everyTick);
+            for (auto* way : { &sleeping, &everyTick })
+                for (auto& [ms, reading] : way->stalledReadings)
+                {
+                    bool seen = false;
+                    for (int64_t back = ms; back >= 0 && back >= ms - 300 && ! seen; --back)
+                        seen = ideal.readings[(size_t) back] == std::to_string (back) + ": " + reading;
+                    if (! seen)
+                    {
+                        ADD_FAILURE() << "held up at " << ms << " ms, the clock reads " << reading << " ("
+                                      << (way == &sleeping ? "sleeping" : "every tick") << ")";
+                        break;
+                    }
+                }
+        }
         // Beat notices come at the end of what ran at once: which beat they
         // tell of is compared, not the tick.
         const auto withoutNotices = [] (std::vector<std::string> v)
