@@ -214,6 +214,7 @@ int main (int argc, char** argv)
     const auto playClockId = threadClock (recorder.clockThread());
     const double pclock0 = cpuMs (playClockId), pmain0 = cpuMs (CLOCK_THREAD_CPUTIME_ID);
     const double pwall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto pwakes0 = thread.wakes.load(), plate0 = thread.lateWakes.load();
     int64_t pwakes = 0, plate = 0;
     // Sampled while the thread lives: its clock goes with it.
     double pclock = 0, pmain = 0, pwall = 0;
@@ -222,8 +223,8 @@ int main (int argc, char** argv)
         pclock = cpuMs (playClockId) - pclock0;
         pmain = cpuMs (CLOCK_THREAD_CPUTIME_ID) - pmain0;
         pwall = juce::Time::getMillisecondCounterHiRes() - pwall0;
-        pwakes = thread.wakes.load();
-        plate = thread.lateWakes.load();
+        pwakes = thread.wakes.load() - pwakes0;
+        plate = thread.lateWakes.load() - plate0;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
     std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",

@@ -2,8 +2,13 @@
 
 #include "state/RhythmFlags.h"
 
+#if JUCE_LINUX
+ #include <sys/prctl.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace
 {
@@ -321,7 +326,6 @@ void TimeThread::start()
 {
     stop();
     armClockStart (fields);
-    clickFlags.clockStarted.sendChangeMessage();
     {
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;
@@ -362,6 +366,7 @@ void TimeThread::send (uint8_t status, uint8_t data1, uint8_t data2)
 void TimeThread::click (bool accent)
 {
     (accent ? clickFlags.accentClick : clickFlags.normalClick).store (1, std::memory_order_relaxed);
+    clickFlags.clicked.sendChangeMessage();
 }
 
 void TimeThread::beatPassed()
@@ -372,12 +377,17 @@ void TimeThread::beatPassed()
 
 void TimeThread::run()
 {
+#if JUCE_LINUX
+    // Wake at the due time, not up to the default 50 us slack after it.
+    prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     ClockPacer pacer (fields, clock, *this, pace.load());
     pacer.begin (RecordClock::steadyNowNs());
+    int64_t lateTold = 0;
     const auto publishCounters = [&]
     {
         ticksRun.store (pacer.ticksRun, std::memory_order_relaxed);
-        lateWakes.store (pacer.lateWakes, std::memory_order_relaxed);
+        lateWakes.fetch_add (pacer.lateWakes - std::exchange (lateTold, pacer.lateWakes), std::memory_order_relaxed);
         wakes.fetch_add (1, std::memory_order_relaxed);
     };
 

@@ -134,7 +134,8 @@ public:
     ClockFields fields;
     std::atomic<PianoSender*> link { nullptr }; // the piano or null; must outlive the running thread
 
-    // Counters for benchmarks and tests; any thread.
+    // Counters for benchmarks and tests; any thread. ticksRun counts from
+    // the last start; the others from construction.
     std::atomic<int64_t> ticksRun { 0 }, lateWakes { 0 }, wakes { 0 };
 
 private:

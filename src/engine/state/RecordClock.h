@@ -174,10 +174,10 @@ struct RecordClickFlags
 {
     std::atomic<uint8_t> accentClick { 0 };
     std::atomic<uint8_t> normalClick { 0 };
-    // Told (asynchronously, on the message thread) whenever a clock that
-    // raises these flags starts: a tempo panel polls them only while one
-    // runs. Any thread may send; listeners are added on the message thread.
-    juce::ChangeBroadcaster clockStarted;
+    // Told (asynchronously, on the message thread) whenever a clock raises
+    // one of these flags: a tempo panel plays the click then, without
+    // polling. Any thread may send; listeners are added on the message thread.
+    juce::ChangeBroadcaster clicked;
 
     RecordClickFlags() = default;
     RecordClickFlags& operator= (const RecordClickFlags& other) noexcept
