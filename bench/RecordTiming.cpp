@@ -162,6 +162,15 @@ int main (int argc, char** argv)
     // The performer plays them in time order; the comparisons below follow it.
     std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
 
+    // ---- the message thread with the page open and nothing running: what
+    // the shares below have in common (the score's timer, this loop).
+    {
+        const double m0 = cpuMs (CLOCK_THREAD_CPUTIME_ID), w0 = juce::Time::getMillisecondCounterHiRes();
+        pumpFor (3000);
+        std::printf ("idle page: message thread %.3f %% of a core\n",
+                     100 * (cpuMs (CLOCK_THREAD_CPUTIME_ID) - m0) / (juce::Time::getMillisecondCounterHiRes() - w0));
+    }
+
     // ---- recording
     const double startWall = juce::Time::getMillisecondCounterHiRes();
     recorder.startRecording();
@@ -236,26 +245,35 @@ int main (int argc, char** argv)
         if (e.timeMs > 0 && isPlayed (e.status))
             played.push_back (e);
     std::vector<double> pbTimes, pbDeltas;
-    size_t matched = 0, misordered = 0, e = 0;
+    // The arrivals in order against the recorded events in order; an event
+    // whose arrival fell before the start was taken, or an arrival that is
+    // no recorded event (a time-0 setting), is counted and passed over
+    // rather than shifting every match after it.
+    size_t matched = 0, missed = 0, extra = 0, e = 0;
+    const auto same = [] (const auto& a, const RecordEvent& want) { return a.message[0] == want.status && a.message[1] == want.data1; };
     for (auto& a : times.arrivals())
     {
         if (a.at < playStart || a.message.size() < 2 || ! isPlayed (a.message[0]))
             continue;
-        if (e >= played.size())
-            break;
-        const auto& want = played[e++];
-        if (a.message[0] != want.status || a.message[1] != want.data1)
+        size_t k = e;
+        while (k < played.size() && k < e + 4 && ! same (a, played[k]))
+            ++k;
+        if (k >= played.size() || k >= e + 4)
         {
-            ++misordered;
+            ++extra;
             continue;
         }
+        missed += k - e;
+        const auto& want = played[k];
+        e = k + 1;
         ++matched;
         pbTimes.push_back (want.timeMs);
         pbDeltas.push_back (std::chrono::duration<double, std::milli> (a.at - playStart).count() - want.timeMs);
     }
+    missed += played.size() - e;
     print ("received vs recorded", stats (pbTimes, pbDeltas));
-    std::printf ("events recorded %zu, played back and matched %zu, out of order %zu, performed %zu\n", played.size(), matched,
-                 misordered, cues.size());
+    std::printf ("events recorded %zu, played back and matched %zu, not matched %zu, arrivals matching none %zu, performed %zu\n",
+                 played.size(), matched, missed, extra, cues.size());
 
     recorder.stopThreads();
     link.recordPage = nullptr;
