@@ -142,30 +142,19 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
         log.nowNs = t;
         wake = pacer.runDue (t);
     };
-    int64_t nudgedAt = -1; // a nudge the thread has not woken for yet
     const auto runWakesUpTo = [&] (int64_t t)
     {
-        for (;;)
-        {
-            auto at = wakeTime (s, wake);
-            if (nudgedAt >= 0)
-                at = std::min (at, wakeTime (s, nudgedAt));
-            if (at > t)
-                return;
-            nudgedAt = -1;
+        for (auto at = wakeTime (s, wake); at <= t; at = wakeTime (s, wake))
             runDueAt (at);
-        }
     };
     size_t change = 0;
     for (int64_t ms = 0; ms <= s.stopAtMs; ++ms)
     {
         if (change < s.maskChanges.size() && s.maskChanges[change].first == ms)
         {
-            // Another thread changes the hands and nudges the clock thread.
-            const auto at = kBase + ms * kMs + kMs / 4;
-            runWakesUpTo (at);
+            // Another thread changes the hands while the clock thread sleeps.
+            runWakesUpTo (kBase + ms * kMs + kMs / 4);
             f.handMask = s.maskChanges[change++].second;
-            nudgedAt = at;
         }
         const auto sample = kBase + ms * kMs + kMs / 2;
         runWakesUpTo (sample);

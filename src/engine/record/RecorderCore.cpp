@@ -123,8 +123,8 @@ void RecorderCore::setSender (PianoSender* s)
 
 void RecorderCore::setSoundingHands (uint8_t hands)
 {
+    // Read by the clock thread only at an event's tick, which it wakes for.
     timeThread.fields.handMask = hands;
-    timeThread.nudge();
 }
 
 void RecorderCore::setTempo (int bpm)

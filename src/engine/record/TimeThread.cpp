@@ -348,15 +348,6 @@ void TimeThread::stop()
     stopThread (2000);
 }
 
-void TimeThread::nudge()
-{
-    {
-        const std::lock_guard<std::mutex> l (wakeLock);
-        nudged = true;
-    }
-    wake.notify_all();
-}
-
 void TimeThread::send (uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (auto* l = link.load (std::memory_order_relaxed))
@@ -394,13 +385,12 @@ void TimeThread::run()
     std::unique_lock<std::mutex> l (wakeLock);
     while (! stopRequested && ! threadShouldExit())
     {
-        nudged = false;
         l.unlock();
         const auto dueNs = pacer.runDue (RecordClock::steadyNowNs());
         publishCounters();
         l.lock();
         wake.wait_until (l, std::chrono::steady_clock::time_point (std::chrono::nanoseconds (dueNs)),
-                         [this] { return stopRequested || nudged; });
+                         [this] { return stopRequested; });
     }
     l.unlock();
     // What a thread ticking every millisecond would have done by the stop.

@@ -96,8 +96,10 @@ private:
 };
 
 // The thread that paces the tick on the monotonic clock (see ClockPacer).
-// It waits on a condition variable that stop() and nudge() signal, so a
-// stop or a change from another thread is taken at once.
+// It waits on a condition variable that stop() signals, so a stop is taken
+// at once. Nothing another thread may change while it runs (the hands, the
+// metronome switch, the link) is read outside a tick that acts, so nothing
+// else needs to wake it.
 class TimeThread final : public juce::Thread, private TickSinks
 {
 public:
@@ -122,8 +124,6 @@ public:
     // Message thread. Signals the thread and joins it; the ticks due by then
     // have run.
     void stop();
-    // Any thread: the thread looks at the fields and the clock again now.
-    void nudge();
 
     // Sleeping between ticks that act, or every millisecond (the way the
     // clock ran before; tests and the benchmark compare the two). Set while
@@ -149,7 +149,7 @@ private:
     RecordClickFlags& clickFlags;
     std::mutex wakeLock;
     std::condition_variable wake;
-    bool stopRequested = false, nudged = false;
+    bool stopRequested = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeThread)
 };
