@@ -190,3 +190,35 @@ TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
     }
     resetSharedState();
 }
+
+TEST_F (RecorderCoreAlone, APlayedNoteIsStampedWithTheClockAtThatInstantWhileTheClockThreadSleeps)
+{
+    // 280 BPM, one beat a bar: the thread sleeps 213 ms at a time. A note
+    // played in between is stamped with the millisecond a reader sees then,
+    // not with the clock as the thread's last tick left it.
+    core.setTempo (280);
+    core.setBeatsPerBar (1);
+    core.startRecording();
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    while (clock.read().state != RecordClock::recording && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (1);
+    ASSERT_EQ (clock.read().state, RecordClock::recording);
+
+    int stampedBetweenTicks = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto before = clock.read();
+        core.appendEvent (0x90, (uint8_t) (60 + i), 80);
+        const auto after = clock.read();
+        const auto stamped = core.copyEvents().back().timeMs;
+        EXPECT_GE (stamped, before.msClock);
+        EXPECT_LE (stamped, after.msClock);
+        stampedBetweenTicks += stamped != clock.msClock.load() ? 1 : 0;
+        const auto moved = before.msClock + 3;
+        while (clock.read().msClock < moved && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (1);
+    }
+    core.stopRecording();
+    piano.take();
+    EXPECT_GT (stampedBetweenTicks, 0) << "the thread never slept through a stamp";
+}
