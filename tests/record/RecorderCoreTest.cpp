@@ -209,10 +209,19 @@ TEST_F (RecorderCoreAlone, APlayedNoteIsStampedWithTheClockAtThatInstantWhileThe
     {
         const auto before = clock.read();
         core.appendEvent (0x90, (uint8_t) (60 + i), 80);
+        core.captureNote (0x90, (uint8_t) (60 + i));
         const auto after = clock.read();
         const auto stamped = core.copyEvents().back().timeMs;
         EXPECT_GE (stamped, before.msClock);
         EXPECT_LE (stamped, after.msClock);
+        if (before.bar == after.bar)
+        {
+            const auto& note = core.copyBars().at ((size_t) before.bar).notes.back();
+            EXPECT_GE (note.startMs, before.msInBar);
+            EXPECT_LE (note.startMs, after.msInBar);
+            EXPECT_GE (note.clockMs, before.msClock);
+            EXPECT_LE (note.clockMs, after.msClock);
+        }
         stampedBetweenTicks += stamped != clock.msClock.load() ? 1 : 0;
         const auto moved = before.msClock + 3;
         while (clock.read().msClock < moved && juce::Time::getMillisecondCounter() < until)
