@@ -216,7 +216,9 @@ TEST_F (RecorderCoreAlone, APlayedNoteIsStampedWithTheClockAtThatInstantWhileThe
         EXPECT_LE (stamped, after.msClock);
         if (before.bar == after.bar)
         {
-            const auto& note = core.copyBars().at ((size_t) before.bar).notes.back();
+            const auto bars = core.copyBars();
+            ASSERT_FALSE (bars.at ((size_t) before.bar).notes.empty());
+            const auto note = bars[(size_t) before.bar].notes.back();
             EXPECT_GE (note.startMs, before.msInBar);
             EXPECT_LE (note.startMs, after.msInBar);
             EXPECT_GE (note.clockMs, before.msClock);
