@@ -193,8 +193,9 @@ int main (int argc, char** argv)
     std::printf ("(msClock stands still for the bar-end tick: %.1f ms a minute at this tempo, shown as drift below)\n", 60000.0 / 1999);
     std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
                  wallRec / 1000, 100 * clockRec / wallRec, 100 * mainRec / wallRec, wakesRec * 1000.0 / wallRec, (long long) lateRec);
-    std::printf ("clock ticks run %lld in the thread's %.0f ms: %.0f ms dropped\n", (long long) thread.ticksRun.load(), threadLife,
-                 std::max (0.0, threadLife - (double) thread.ticksRun.load() - 1));
+    // A clock that dropped time would run fewer ticks than the thread lived
+    // milliseconds (the life here includes the thread's start and join).
+    std::printf ("clock ticks run %lld in the thread's life of %.1f ms\n", (long long) thread.ticksRun.load(), threadLife);
 
     // Recorded against performed: note-ons and controllers in order.
     const auto events = recorder.copyEvents();

@@ -85,7 +85,7 @@ public:
     int64_t runDue (int64_t nowNs);
 
     int64_t ticksRun = 0;
-    int64_t lateWakes = 0; // ticks that acts run more than kLateNs after they were due
+    int64_t lateWakes = 0; // wakes more than kLateNs after the tick that acts was due
 
 private:
     ClockFields& fields;
@@ -113,9 +113,10 @@ public:
     static void playEvent (ClockFields& f, const RecordClock& clock, TickSinks& out, uint8_t status, uint8_t data1, uint8_t data2);
     static void countInClick (const ClockFields& f, TickSinks& out, int beat);
     // How many ticks after the last one change nothing but msClock and
-    // msInBar (by the slopes below), given the fields and the clock as it
-    // left them; at most ClockPacer::kMaxQuietTicks.
+    // msInBar (each by 0 or 1, as segmentAfter says), given the fields and
+    // the clock as it left them; at most ClockPacer::kMaxQuietTicks.
     static int64_t quietTicksAfter (const ClockFields& f, const RecordClock& clock);
+    // The clock as the last tick left it, due at dueNs, for readers.
     static RecordClock::Segment segmentAfter (const ClockFields& f, const RecordClock& clock, int64_t dueNs, int64_t quietTicks);
 
     // Message thread. Joins a running thread first, then starts from the
