@@ -151,3 +151,41 @@ TEST (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
     thread.stop();
     EXPECT_EQ (faults.load(), 0);
 }
+
+TEST (ClockThread, TellsItsClicksAndBeatsWithoutAnyoneWatchingTheFlags)
+{
+    // A tempo panel hears the clicks and the page the beats as the thread
+    // raises them: neither polls.
+    RecordClock clock;
+    RecordClickFlags clicks;
+    TimeThread thread (clock, clicks);
+    struct Quiet final : PianoSender
+    {
+        void sendRaw (uint8_t, uint8_t, uint8_t) override {}
+        void allSoundOff() override {}
+    } piano;
+    thread.link = &piano;
+    thread.fields.barInfo.msPerBeat = 10;
+    thread.fields.barInfo.beatsPerBar = 2;
+    struct Panel final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
+        int heard = 0;
+    } panel;
+    struct Page final : ClockBeatListener
+    {
+        void clockBeat() override { beats.fetch_add (1); }
+        std::atomic<int> beats { 0 };
+    } page;
+    clicks.clicked.addChangeListener (&panel);
+    thread.beatListener = &page;
+    recordMetronomeOn = 1;
+    clock.state = RecordClock::countIn;
+    thread.start();
+    EXPECT_TRUE (waitFor ([&] { return panel.heard > 0 && clock.read().bar >= 3; }));
+    thread.stop();
+    clicks.clicked.removeChangeListener (&panel);
+    EXPECT_EQ (clicks.accentClick.load(), 1);
+    // Two beats a bar, one of them the bar line, and the count-in's end.
+    EXPECT_GE (page.beats.load(), 2 * 3);
+}
