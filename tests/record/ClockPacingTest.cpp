@@ -75,14 +75,14 @@ struct Log final : TickSinks
         const auto m = std::max (1, fields->barInfo.msPerBeat);
         const auto pos = clock->readBarPosition();
         out.push_back ("beat notice: state " + std::to_string (clock->state.load()) + " bar " + std::to_string (pos.bar) + " beat "
-                       + std::to_string ((pos.msInBar - 1) / m));
+            + std::to_string ((pos.msInBar - 1) / m));
     }
 };
 
 std::string show (const RecordClock::Reading& r)
 {
     return std::to_string (r.state) + " " + std::to_string (r.msClock) + " " + std::to_string (r.bar) + ":" + std::to_string (r.msInBar)
-           + " next " + std::to_string (r.nextEventIndex);
+        + " next " + std::to_string (r.nextEventIndex);
 }
 
 bool inStall (const Script& s, int64_t t)
@@ -160,7 +160,7 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
         runWakesUpTo (sample);
         // A thread held up is behind in either way; the sleeping one is
         // better then, so readings are compared where neither is held up.
-        if (! inStall (s, sample))
+        if (!inStall (s, sample))
             run.readings.push_back (std::to_string (ms) + ": " + show (clock.read (sample)));
         else
             run.stalledReadings.push_back ({ ms, show (clock.read (sample)) });
@@ -172,8 +172,8 @@ Run runScript (const Script& s, ClockPacer::Pace pace)
     clock.endSegment();
     run.out = std::move (log.out);
     run.end = "after the stop: " + show (clock.read (stopAt)) + " bar ms " + std::to_string (f.barMsCounter) + " count-in "
-              + std::to_string (f.countInPending) + " bars " + std::to_string (f.playbackBarCount) + " index " + std::to_string (f.playIndex)
-              + " ticks " + std::to_string (pacer.ticksRun);
+        + std::to_string (f.countInPending) + " bars " + std::to_string (f.playbackBarCount) + " index " + std::to_string (f.playIndex)
+        + " ticks " + std::to_string (pacer.ticksRun);
     for (auto* hand : { &f.left, &f.right })
         for (auto k : hand->keys)
             run.end += " " + std::to_string (k);
@@ -276,12 +276,12 @@ TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoe
     SCOPED_TRACE ("seed " + std::to_string (seed));
     std::mt19937 rng (seed);
     int withSends = 0, withClicks = 0, stalled = 0;
-    for (int i = 0; i < 400 && ! HasFailure(); ++i)
+    for (int i = 0; i < 400 && !HasFailure(); ++i)
     {
         const auto script = randomScript (rng);
-        SCOPED_TRACE ("script " + std::to_string (i) + ", state " + std::to_string (script.state) + ", " + std::to_string (script.barInfo.tempo)
-                      + " BPM, " + std::to_string (script.barInfo.beatsPerBar) + " beats, stop at " + std::to_string (script.stopAtMs)
-                      + " ms");
+        SCOPED_TRACE ("script " + std::to_string (i) + ", state " + std::to_string (script.state) + ", "
+            + std::to_string (script.barInfo.tempo) + " BPM, " + std::to_string (script.barInfo.beatsPerBar) + " beats, stop at "
+            + std::to_string (script.stopAtMs) + " ms");
         const auto everyTick = runScript (script, ClockPacer::Pace::everyTick);
         const auto sleeping = runScript (script, ClockPacer::Pace::sleepBetween);
         EXPECT_EQ (sleeping.end, everyTick.end);
@@ -292,7 +292,7 @@ TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoe
                 ADD_FAILURE() << "the clock as read at " << everyTick.readings[r] << " reads " << sleeping.readings[r] << " when sleeping";
                 break;
             }
-        if (! script.stalls.empty())
+        if (!script.stalls.empty())
         {
             // While the thread is held up a reader sees the clock as it was
             // at some millisecond up to now, never a value the clock never had.
@@ -303,9 +303,9 @@ TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoe
                 for (auto& [ms, reading] : way->stalledReadings)
                 {
                     bool seen = false;
-                    for (int64_t back = ms; back >= 0 && back >= ms - 300 && ! seen; --back)
+                    for (int64_t back = ms; back >= 0 && back >= ms - 300 && !seen; --back)
                         seen = ideal.readings[(size_t) back] == std::to_string (back) + ": " + reading;
-                    if (! seen)
+                    if (!seen)
                     {
                         ADD_FAILURE() << "held up at " << ms << " ms, the clock reads " << reading << " ("
                                       << (way == &sleeping ? "sleeping" : "every tick") << ")";
@@ -353,8 +353,8 @@ TEST (ClockPacing, ASleepingClockWakesOnlyForTheTicksThatAct)
     struct Quiet final : TickSinks
     {
         bool hasLink() const override { return false; }
-        void send (uint8_t, uint8_t, uint8_t) override {}
-        void click (bool) override {}
+        void send (uint8_t, uint8_t, uint8_t) override { }
+        void click (bool) override { }
     } sinks;
     ClockPacer pacer (f, clock, sinks, ClockPacer::Pace::sleepBetween);
     pacer.begin (kBase);
