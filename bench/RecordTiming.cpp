@@ -4,7 +4,10 @@
 //  - onsets: the simulated piano performs (both hands, chords, pedal), the
 //    recording is played back, and the times the piano receives are compared
 //    with the recorded times (and the recorded with the performed).
-// Usage: bramwelton_record_timing [seconds, default 60]
+//  - how often the clock thread woke, how often it ran late (> 20 ms after a
+//    tick that acts was due) and whether any time was dropped.
+// Usage: bramwelton_record_timing [seconds, default 60] [--every-tick]
+// (--every-tick: the clock thread wakes every millisecond, for comparison)
 #include "state/SharedState.h"
 #include "base/MidiInOut.h"
 #include "scoreview/Record_Into_Score.h"
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -96,7 +100,15 @@ bool isPlayed (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const double seconds = argc > 1 ? std::max (2.0, std::atof (argv[1])) : 60.0;
+    double seconds = 60.0;
+    bool everyTick = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string (argv[i]) == "--every-tick")
+            everyTick = true;
+        else
+            seconds = std::max (2.0, std::atof (argv[i]));
+    }
     resetSharedState();
 
     SimulatedPiano piano;
@@ -125,6 +137,8 @@ int main (int argc, char** argv)
     };
     Record_Into_Score recorder;
     recorder.setLink (&link);
+    recorder.clockThread().pace = everyTick ? ClockPacer::Pace::everyTick : ClockPacer::Pace::sleepBetween;
+    std::printf ("clock: %s\n", everyTick ? "a tick every millisecond" : "sleeping between the ticks that act");
     Page page (recorder);
     link.recordPage = &page;
 
@@ -148,23 +162,40 @@ int main (int argc, char** argv)
     // The performer plays them in time order; the comparisons below follow it.
     std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
 
+    // ---- the message thread with the page open and nothing running: what
+    // the shares below have in common (the score's timer, this loop).
+    {
+        const double m0 = cpuMs (CLOCK_THREAD_CPUTIME_ID), w0 = juce::Time::getMillisecondCounterHiRes();
+        pumpFor (3000);
+        std::printf ("idle page: message thread %.3f %% of a core\n",
+                     100 * (cpuMs (CLOCK_THREAD_CPUTIME_ID) - m0) / (juce::Time::getMillisecondCounterHiRes() - w0));
+    }
+
     // ---- recording
+    const double startWall = juce::Time::getMillisecondCounterHiRes();
     recorder.startRecording();
+    auto& thread = recorder.clockThread();
     while (recordClock.state.load() != RecordClock::recording)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     const auto recordClockId = threadClock (recorder.clockThread());
     const double clock0 = cpuMs (recordClockId), main0 = cpuMs (CLOCK_THREAD_CPUTIME_ID);
     const double wall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto wakes0 = thread.wakes.load(), late0 = thread.lateWakes.load();
     PianoPerformer performer (piano);
     performer.play (cues);
     pumpFor (seconds * 1000);
     performer.finish();
     const double wallRec = juce::Time::getMillisecondCounterHiRes() - wall0;
     const double clockRec = cpuMs (recordClockId) - clock0, mainRec = cpuMs (CLOCK_THREAD_CPUTIME_ID) - main0;
+    const auto wakesRec = thread.wakes.load() - wakes0, lateRec = thread.lateWakes.load() - late0;
     recorder.stopRecording();
+    const double threadLife = juce::Time::getMillisecondCounterHiRes() - startWall;
     std::printf ("(msClock stands still for the bar-end tick: %.1f ms a minute at this tempo, shown as drift below)\n", 60000.0 / 1999);
-    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, rebases %lld\n", wallRec / 1000,
-                 100 * clockRec / wallRec, 100 * mainRec / wallRec, (long long) recorder.clockThread().rebases.load());
+    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+                 wallRec / 1000, 100 * clockRec / wallRec, 100 * mainRec / wallRec, wakesRec * 1000.0 / wallRec, (long long) lateRec);
+    // A clock that dropped time would run fewer ticks than the thread lived
+    // milliseconds (the life here includes the thread's start and join).
+    std::printf ("clock ticks run %lld in the thread's life of %.1f ms\n", (long long) thread.ticksRun.load(), threadLife);
 
     // Recorded against performed: note-ons and controllers in order.
     const auto events = recorder.copyEvents();
@@ -193,6 +224,8 @@ int main (int argc, char** argv)
     const auto playClockId = threadClock (recorder.clockThread());
     const double pclock0 = cpuMs (playClockId), pmain0 = cpuMs (CLOCK_THREAD_CPUTIME_ID);
     const double pwall0 = juce::Time::getMillisecondCounterHiRes();
+    const auto pwakes0 = thread.wakes.load(), plate0 = thread.lateWakes.load();
+    int64_t pwakes = 0, plate = 0;
     // Sampled while the thread lives: its clock goes with it.
     double pclock = 0, pmain = 0, pwall = 0;
     while (recordClock.state.load() == RecordClock::playback)
@@ -200,10 +233,12 @@ int main (int argc, char** argv)
         pclock = cpuMs (playClockId) - pclock0;
         pmain = cpuMs (CLOCK_THREAD_CPUTIME_ID) - pmain0;
         pwall = juce::Time::getMillisecondCounterHiRes() - pwall0;
+        pwakes = thread.wakes.load() - pwakes0;
+        plate = thread.lateWakes.load() - plate0;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%\n", pwall / 1000, 100 * pclock / pwall,
-                 100 * pmain / pwall);
+    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+                 pwall / 1000, 100 * pclock / pwall, 100 * pmain / pwall, pwakes * 1000.0 / std::max (1.0, pwall), (long long) plate);
     pumpFor (50);
 
     std::vector<RecordEvent> played;
@@ -211,26 +246,35 @@ int main (int argc, char** argv)
         if (e.timeMs > 0 && isPlayed (e.status))
             played.push_back (e);
     std::vector<double> pbTimes, pbDeltas;
-    size_t matched = 0, misordered = 0, e = 0;
+    // The arrivals in order against the recorded events in order; an event
+    // whose arrival fell before the start was taken, or an arrival that is
+    // no recorded event (a time-0 setting), is counted and passed over
+    // rather than shifting every match after it.
+    size_t matched = 0, missed = 0, extra = 0, e = 0;
+    const auto same = [] (const auto& a, const RecordEvent& want) { return a.message[0] == want.status && a.message[1] == want.data1; };
     for (auto& a : times.arrivals())
     {
         if (a.at < playStart || a.message.size() < 2 || ! isPlayed (a.message[0]))
             continue;
-        if (e >= played.size())
-            break;
-        const auto& want = played[e++];
-        if (a.message[0] != want.status || a.message[1] != want.data1)
+        size_t k = e;
+        while (k < played.size() && k < e + 4 && ! same (a, played[k]))
+            ++k;
+        if (k >= played.size() || k >= e + 4)
         {
-            ++misordered;
+            ++extra;
             continue;
         }
+        missed += k - e;
+        const auto& want = played[k];
+        e = k + 1;
         ++matched;
         pbTimes.push_back (want.timeMs);
         pbDeltas.push_back (std::chrono::duration<double, std::milli> (a.at - playStart).count() - want.timeMs);
     }
+    missed += played.size() - e;
     print ("received vs recorded", stats (pbTimes, pbDeltas));
-    std::printf ("events recorded %zu, played back and matched %zu, out of order %zu, performed %zu\n", played.size(), matched,
-                 misordered, cues.size());
+    std::printf ("events recorded %zu, played back and matched %zu, not matched %zu, arrivals matching none %zu, performed %zu\n",
+                 played.size(), matched, missed, extra, cues.size());
 
     recorder.stopThreads();
     link.recordPage = nullptr;

@@ -1,3 +1,4 @@
+#include "record/TimeThread.h"
 #include "state/SharedState.h"
 #include "state/RecordClock.h"
 #include "support/LinkFixture.h"
@@ -232,6 +233,27 @@ TEST_F (Routing, LessonNotesCarryTheClockAsItStoodWhenTheyArrived)
     recordClock.nextEventIndex = 20;
     link->deliverPendingMessages();
     EXPECT_EQ (pages.take(), (Calls { { "match", 60, 900, 7 }, { "match", 64, 1250, 9 } }));
+
+    // The clock thread asleep between two ticks that act: the note carries
+    // the millisecond a reader computes then, not the words the last tick left.
+    RecordClock::Segment asleep;
+    asleep.dueNs = RecordClock::steadyNowNs() - 5 * ClockPacer::kTickNs;
+    asleep.at.state = RecordClock::lessonPlayback;
+    asleep.at.msClock = 2000;
+    asleep.at.nextEventIndex = 11;
+    asleep.quietTicks = 1000000;
+    asleep.msClockSlope = 1;
+    recordClock.publish (asleep);
+    piano.send (hex ("90 41 40"));
+    const auto after = recordClock.read();
+    recordClock.endSegment();
+    link->deliverPendingMessages();
+    const auto calls = pages.take();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].a, 0x41);
+    EXPECT_GE (calls[0].b, 2005);
+    EXPECT_LE (calls[0].b, after.msClock);
+    EXPECT_EQ (calls[0].c, 11);
     recordClock.msClock = 0;
     recordClock.nextEventIndex = 0;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <juce_events/juce_events.h>
 
 namespace
@@ -35,17 +38,8 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
         thread.fields.events.push_back (e);
     }
 
-    // Every start tells the tempo panels that poll these flags.
-    struct Counter final : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
-        int heard = 0;
-    } panel;
-    clicks.clockStarted.addChangeListener (&panel);
-
     thread.start();
-    ASSERT_TRUE (waitFor ([&] { return clock.msClock.load() >= 20; }));
-    EXPECT_TRUE (waitFor ([&] { return panel.heard == 1; })) << "a tempo panel would not poll the clicks";
+    ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= 20; }));
     thread.fields.playbackBarCount = 7; // as a lesson would have counted
     const auto before = thread.ticksRun.load();
 
@@ -61,7 +55,6 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (clock.msClock.load(), stopped) << "nothing ticks after a stop";
     thread.stop(); // stopping twice is harmless
-    clicks.clockStarted.removeChangeListener (&panel);
 }
 
 TEST (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)
@@ -81,4 +74,118 @@ TEST (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)
     // Every tick moved the clock by one, except the bar ends.
     const auto pos = clock.readBarPosition();
     EXPECT_EQ (clock.msClock.load(), pos.bar * 39 + pos.msInBar);
+}
+
+TEST (ClockThread, ReadersSeeEveryMillisecondWhileTheThreadSleepsAndAStopLeavesTheClockThere)
+{
+    RecordClock clock;
+    RecordClickFlags clicks;
+    TimeThread thread (clock, clicks);
+    thread.fields.barInfo.msPerBeat = 3000; // 20 BPM: the thread sleeps up to a second at a time
+    thread.fields.barInfo.beatsPerBar = 8;
+    clock.state = RecordClock::countIn;
+    thread.start();
+    ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= 3; }));
+
+    // The clock a reader sees moves on while the thread does not wake.
+    bool movedAsleep = false;
+    for (int attempt = 0; attempt < 20 && ! movedAsleep; ++attempt)
+    {
+        const auto wakes = thread.wakes.load();
+        const auto before = clock.read();
+        ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= before.msClock + 5; }));
+        const auto after = clock.read();
+        movedAsleep = thread.wakes.load() == wakes;
+        EXPECT_EQ (after.msInBar - before.msInBar, after.msClock - before.msClock) << "one tick moves both";
+        EXPECT_EQ (after.state, RecordClock::countIn);
+    }
+    EXPECT_TRUE (movedAsleep);
+
+    // A stop leaves the words where readers last saw the clock (or later):
+    // the ticks slept through have run.
+    const auto seen = clock.read();
+    thread.stop();
+    EXPECT_GE (clock.msClock.load(), seen.msClock);
+    EXPECT_GE (clock.readBarPosition().msInBar, seen.msInBar);
+    const auto stopped = clock.read();
+    EXPECT_EQ (stopped.msClock, clock.msClock.load()) << "no thread: the words are read as they are";
+    EXPECT_EQ (clock.msClock.load() - seen.msClock, clock.readBarPosition().msInBar - seen.msInBar);
+}
+
+TEST (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
+{
+    // Two readers (as the MIDI input thread and the score would) read the
+    // clock while it records short bars; each reading is whole: never
+    // behind the one before, msClock and the bar position in step.
+    RecordClock clock;
+    RecordClickFlags clicks;
+    TimeThread thread (clock, clicks);
+    thread.fields.barInfo.msPerBeat = 7;
+    thread.fields.barInfo.beatsPerBar = 3;
+    clock.state = RecordClock::countIn;
+    std::atomic<bool> done { false };
+    std::atomic<int> faults { 0 }, reads { 0 };
+    const auto reader = [&]
+    {
+        RecordClock::Reading last = clock.read();
+        while (! done.load())
+        {
+            const auto r = clock.read();
+            const bool recording = r.state == RecordClock::recording && last.state == RecordClock::recording;
+            if (recording && (r.msClock < last.msClock || r.bar < last.bar || (r.bar == last.bar && r.msInBar < last.msInBar)))
+                faults.fetch_add (1);
+            // A bar of 21 ms moves msClock by 20: it stands still for the bar line.
+            if (r.state == RecordClock::recording && r.msClock != r.bar * 20 + r.msInBar)
+                faults.fetch_add (1);
+            last = r;
+            reads.fetch_add (1);
+            std::this_thread::yield();
+        }
+    };
+    std::thread a (reader), b (reader);
+    thread.start();
+    EXPECT_TRUE (waitFor ([&] { return clock.read().bar >= 6 && reads.load() > 1000; }));
+    done = true;
+    a.join();
+    b.join();
+    thread.stop();
+    EXPECT_EQ (faults.load(), 0);
+}
+
+TEST (ClockThread, TellsItsClicksAndBeatsWithoutAnyoneWatchingTheFlags)
+{
+    // A tempo panel hears the clicks and the page the beats as the thread
+    // raises them: neither polls.
+    RecordClock clock;
+    RecordClickFlags clicks;
+    TimeThread thread (clock, clicks);
+    struct Quiet final : PianoSender
+    {
+        void sendRaw (uint8_t, uint8_t, uint8_t) override {}
+        void allSoundOff() override {}
+    } piano;
+    thread.link = &piano;
+    thread.fields.barInfo.msPerBeat = 10;
+    thread.fields.barInfo.beatsPerBar = 2;
+    struct Panel final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
+        int heard = 0;
+    } panel;
+    struct Page final : ClockBeatListener
+    {
+        void clockBeat() override { beats.fetch_add (1); }
+        std::atomic<int> beats { 0 };
+    } page;
+    clicks.clicked.addChangeListener (&panel);
+    thread.beatListener = &page;
+    recordMetronomeOn = 1;
+    clock.state = RecordClock::countIn;
+    thread.start();
+    EXPECT_TRUE (waitFor ([&] { return panel.heard > 0 && clock.read().bar >= 3; }));
+    thread.stop();
+    clicks.clicked.removeChangeListener (&panel);
+    EXPECT_EQ (clicks.accentClick.load(), 1);
+    // Two beats a bar, one of them the bar line, and the count-in's end.
+    EXPECT_GE (page.beats.load(), 2 * 3);
 }

@@ -60,7 +60,7 @@ TEST_F (RecorderCoreAlone, RecordsOnTheClockItIsGivenAndFramesTheTakeForThePiano
     EXPECT_EQ (piano.take(), (std::vector<std::string> { "FF 00 00" })) << "the record start frame";
     EXPECT_EQ (clock.state.load(), RecordClock::countIn);
     EXPECT_TRUE (page.recordOn);
-    EXPECT_EQ (core.timerPeriod(), 1);
+    EXPECT_EQ (core.timerPeriod(), 0) << "the clock's beats run the tick";
     core.clockThread().stop();
     clock.state = RecordClock::recording;
 
@@ -172,12 +172,64 @@ TEST (RecordIntoScoreComponent, ItsTimerRunsTheCoreAtThePeriodTheCoreWants)
         EXPECT_EQ (recorder.savedBarIndex(), 2);
         EXPECT_GE (recorder.scoreComponent().getContent()->getModel().sheets().size(), 2u);
 
+        // No timer while recording: the clock thread's bar lines run the
+        // core's tick, which finishes each bar.
+        recorder.setTempo (280);
+        recorder.setBeatsPerBar (1);
         recorder.startRecording();
-        EXPECT_EQ (recorder.timerPeriod(), 1);
+        EXPECT_EQ (recorder.timerPeriod(), 0);
         EXPECT_TRUE (recorder.clockThread().isThreadRunning());
+        const auto until = juce::Time::getMillisecondCounter() + 20000;
+        while (recorder.recordingBar() < 2 && juce::Time::getMillisecondCounter() < until)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        EXPECT_GE (recorder.recordingBar(), 2) << "the bar lines reached the core";
+        EXPECT_EQ (recorder.timerPeriod(), 0);
         recorder.stopRecording();
         EXPECT_EQ (recorder.timerPeriod(), 0);
         EXPECT_FALSE (recorder.clockThread().isThreadRunning());
     }
     resetSharedState();
+}
+
+TEST_F (RecorderCoreAlone, APlayedNoteIsStampedWithTheClockAtThatInstantWhileTheClockThreadSleeps)
+{
+    // 280 BPM, one beat a bar: the thread sleeps 213 ms at a time. A note
+    // played in between is stamped with the millisecond a reader sees then,
+    // not with the clock as the thread's last tick left it.
+    core.setTempo (280);
+    core.setBeatsPerBar (1);
+    core.startRecording();
+    const auto until = juce::Time::getMillisecondCounter() + 20000;
+    while (clock.read().state != RecordClock::recording && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (1);
+    ASSERT_EQ (clock.read().state, RecordClock::recording);
+
+    int stampedBetweenTicks = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto before = clock.read();
+        core.appendEvent (0x90, (uint8_t) (60 + i), 80);
+        core.captureNote (0x90, (uint8_t) (60 + i));
+        const auto after = clock.read();
+        const auto stamped = core.copyEvents().back().timeMs;
+        EXPECT_GE (stamped, before.msClock);
+        EXPECT_LE (stamped, after.msClock);
+        if (before.bar == after.bar)
+        {
+            const auto bars = core.copyBars();
+            ASSERT_FALSE (bars.at ((size_t) before.bar).notes.empty());
+            const auto note = bars[(size_t) before.bar].notes.back();
+            EXPECT_GE (note.startMs, before.msInBar);
+            EXPECT_LE (note.startMs, after.msInBar);
+            EXPECT_GE (note.clockMs, before.msClock);
+            EXPECT_LE (note.clockMs, after.msClock);
+        }
+        stampedBetweenTicks += stamped != clock.msClock.load() ? 1 : 0;
+        const auto moved = before.msClock + 3;
+        while (clock.read().msClock < moved && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (1);
+    }
+    core.stopRecording();
+    piano.take();
+    EXPECT_GT (stampedBetweenTicks, 0) << "the thread never slept through a stamp";
 }

@@ -20,7 +20,7 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     ASSERT_EQ (laid.size(), 2u);
     EXPECT_EQ (laid[0].n, 0);
     EXPECT_EQ (laid[1].n, 1);
-    EXPECT_EQ (score.added.size(), 4u) << "each skipped bar is given its place before it is laid out";
+    ASSERT_EQ (score.added.size(), 5u) << "each skipped bar is given its place before it is laid out, then the bar in progress";
     ASSERT_EQ (laid[0].bar.notes.size(), 1u);
     EXPECT_EQ (laid[0].bar.notes[0].startMs, 125);
     EXPECT_EQ (laid[0].bar.notes[0].endMs, 625);
@@ -30,12 +30,13 @@ TEST_F (RecorderTest, TimerFinishesEveryBarAfterAStall)
     EXPECT_EQ (bars.size(), 5u) << "the bar in progress and two spares";
     EXPECT_EQ (bars[1].number, 1u);
 
-    // The next tick shows the bar in progress once.
-    recorder->tick();
-    recorder->tick();
-    ASSERT_EQ (score.added.size(), 5u);
+    // The bar in progress is shown once, at the tick that finished the bar
+    // before it.
     EXPECT_EQ (score.added[4].n, 2);
     EXPECT_EQ (score.added[4].k, 2) << "the recorder's own bar, not the clock's";
+    recorder->tick();
+    recorder->tick();
+    EXPECT_EQ (score.added.size(), 5u);
     recorder->stopRecording();
 }
 

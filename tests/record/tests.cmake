@@ -2,7 +2,8 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/ClockTickTest.cpp
     ${BRAMWELTON_DIR}/tests/record/QuantiserTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecordingFileTest.cpp
-    ${BRAMWELTON_DIR}/tests/record/ClockThreadTest.cpp)
+    ${BRAMWELTON_DIR}/tests/record/ClockThreadTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/ClockPacingTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderCoreTest.cpp

@@ -390,7 +390,7 @@ TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
 }
 
 // Idle panels cost nothing: each polls its click flags only while its own
-// metronome or a record clock runs, and a record clock's start wakes them.
+// metronome runs; a record clock tells them of each click it raises.
 TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
 {
     RhythmPanel rhythm;
@@ -418,15 +418,17 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
     EXPECT_EQ (rhythmSink.soundingNotes().size() + r.sink.soundingNotes().size(), 2u)
         << "a click played by both panels, or none at all";
 
-    // A record clock starting, as the clock thread announces it.
+    // A record clock's click, as the clock thread tells it: played at once
+    // by one panel, with no timer started.
     const auto stateBefore = recordClock.state.load();
     recordClock.state = RecordClock::recording;
-    recordClickFlags.clockStarted.sendChangeMessage();
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return rhythmPanel.isTimerRunning() && r.panel.isTimerRunning(); }));
     recordClickFlags.accentClick = 1;
+    recordClickFlags.clicked.sendChangeMessage();
     ASSERT_TRUE (apptest::pumpUntil ([&] { return recordClickFlags.accentClick.load() == 0; }));
-    recordClock.state = RecordClock::idle;
-    EXPECT_TRUE (apptest::pumpUntil ([&] { return ! rhythmPanel.isTimerRunning() && ! r.panel.isTimerRunning(); }));
+    EXPECT_EQ (rhythmSink.soundingNotes().size() + r.sink.soundingNotes().size(), 3u);
+    EXPECT_EQ ((rhythmSink.notes.back().dueMs < 0 ? rhythmSink.notes : r.sink.notes).back().note, 1) << "the accent, at once";
+    EXPECT_FALSE (rhythmPanel.isTimerRunning());
+    EXPECT_FALSE (r.panel.isTimerRunning());
     recordClock.state = stateBefore;
     rhythmPanel.stopThreads();
 }

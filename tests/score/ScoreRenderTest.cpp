@@ -195,6 +195,18 @@ TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
     take.score.timerCallback();
     EXPECT_EQ (take.score.getViewport().getViewPositionX(), content->cursorX() - 500);
 
+    // While the clock thread sleeps between events its words stand still;
+    // the cursor follows the clock as read from the segment it published.
+    RecordClock::Segment asleep;
+    asleep.dueNs = RecordClock::steadyNowNs();
+    asleep.at.state = RecordClock::playback;
+    asleep.at.msClock = cp[24].timeMs + 250;
+    take.clock.publish (asleep);
+    for (int i = 0; i < 40; ++i)
+        content->timerCallback();
+    EXPECT_NEAR (content->cursorX(), (cp[24].x + cp[25].x) / 2, 1);
+    take.clock.endSegment();
+
     take.clock.state = RecordClock::idle;
     content->tickCursor();
     image = take.snapshot();

@@ -29,8 +29,10 @@ void ClockFollowingPlayer::run()
     {
         while (! stopping)
         {
-            const auto pos = recordClock.readBarPosition();
-            if (recordClock.state.load() == RecordClock::recording && (int64_t) pos.bar * barMs + pos.msInBar >= cue.ms)
+            // As the MIDI thread reads it: to the millisecond, also while the
+            // clock thread sleeps between beats.
+            const auto now = recordClock.read();
+            if (now.state == RecordClock::recording && (int64_t) now.bar * barMs + now.msInBar >= cue.ms)
                 break;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }

@@ -380,7 +380,8 @@ void MidiLink::routeChannelMessage (const uint8_t* d, int n)
             }
             else if (clock == RecordClock::lessonPlayback && pressed)
             {
-                queue ({ true, { d1 }, recordClock.msClock.load(), recordClock.nextEventIndex.load() });
+                const auto now = recordClock.read(); // stamped at the key's arrival, to the millisecond
+                queue ({ true, { d1 }, now.msClock, now.nextEventIndex });
             }
             return;
         }

@@ -9,7 +9,7 @@ namespace
 {
 std::atomic<int32_t> nextRecorderId { 1 };
 
-constexpr int kRecordPeriodMs = 1, kIdlePeriodMs = 10, kReplayStartTicks = 10;
+constexpr int kIdlePeriodMs = 10, kReplayStartTicks = 10;
 
 RecordEvent emptySlot()
 {
@@ -123,6 +123,7 @@ void RecorderCore::setSender (PianoSender* s)
 
 void RecorderCore::setSoundingHands (uint8_t hands)
 {
+    // Read by the clock thread only at an event's tick, which it wakes for.
     timeThread.fields.handMask = hands;
 }
 
@@ -171,9 +172,9 @@ void RecorderCore::captureNote (uint8_t status, uint8_t key)
         return;
 
     const std::lock_guard<std::mutex> l (captureLock);
-    const auto state = clock.state.load();
-    const auto pos = clock.readBarPosition();
-    const int64_t now = clock.msClock.load();
+    const auto pos = clock.read(); // the clock at this instant, to the millisecond
+    const auto state = pos.state;
+    const int64_t now = pos.msClock;
     auto& mark = debounce[key];
     // Measured on the running clock, so a repeat across a bar line is judged
     // by its real distance.
@@ -195,10 +196,8 @@ void RecorderCore::recordNoteOff (int key)
     if (key < kLowestKey || key > kHighestKey)
         return;
     const std::lock_guard<std::mutex> l (captureLock);
-    if (clock.state.load() != RecordClock::recording)
-        return;
-    const auto pos = clock.readBarPosition();
-    if (pos.bar < 0)
+    const auto pos = clock.read();
+    if (pos.state != RecordClock::recording || pos.bar < 0)
         return;
     auto& notes = ensureBar (pos.bar).notes;
     const int32_t k = key - kLowestKey;
@@ -229,7 +228,7 @@ void RecorderCore::pushEvent (uint8_t status, uint8_t data1, uint8_t data2)
     if (events.size() >= recordingfile::kMaxEvents)
         return; // beyond what a recording file may hold
     RecordEvent e;
-    e.timeMs = clock.msClock.load();
+    e.timeMs = clock.read().msClock;
     e.data1 = data1;
     e.status = status;
     e.data2 = data2;
@@ -480,10 +479,10 @@ void RecorderCore::updatePeriod()
     const auto state = clock.state.load();
     const bool ownPlayback = clock.playbackOwner.load() == id
         && (state == RecordClock::playback || state == RecordClock::lessonPlayback || state == RecordClock::playbackFinished);
+    // A count-in or recording needs no timer: the clock thread tells the
+    // owner at each beat and bar line.
     period = 0;
-    if (recording)
-        period = kRecordPeriodMs;
-    else if (hasPendingWork() || ownPlayback)
+    if (! recording && (hasPendingWork() || ownPlayback))
         period = kIdlePeriodMs;
 }
 
@@ -524,7 +523,7 @@ void RecorderCore::tick()
 
     if (recording && (state == RecordClock::countIn || state == RecordClock::recording))
     {
-        const auto pos = clock.readBarPosition();
+        const auto pos = clock.read();
         const int m = std::max (1, info.msPerBeat);
         const int beat = juce::jlimit (1, std::max (1, info.beatsPerBar), pos.msInBar / m + 1);
         if (beat != lastBeatShown)
@@ -537,7 +536,8 @@ void RecorderCore::tick()
         {
             if (pos.bar > recordingBarIndex)
                 finishBars (pos.bar);
-            else if (!currentBarShown)
+            // Told at the bar line, so the new bar is shown at once.
+            if (!currentBarShown)
                 showBarInProgress();
         }
     }

@@ -24,7 +24,8 @@
 // It reaches the world only through the clock it was given, its ScoreSink,
 // its RecorderPage and a PianoSender. Its owner runs tick() every
 // timerPeriod() ms while that is not 0, and reads timerPeriod() again after
-// every call that may change it.
+// every call that may change it; while it counts in or records, the owner
+// runs tick() when the clock thread tells its beat listener.
 //
 // Capture runs on the MIDI input thread and on the message thread; one mutex
 // guards bars, events, the debounce table and the opening settings. It is
@@ -45,6 +46,9 @@ public:
     // Ignores null; the sender must outlive the clock thread.
     void setSender (PianoSender* s);
     void setPage (RecorderPage* p) { page = p; }
+    // Told on the clock thread at beats, bar lines and state changes; it must
+    // outlive the clock thread (stopThreads()).
+    void setBeatListener (ClockBeatListener* l) { timeThread.beatListener = l; }
     // Not owned.
     void setScore (ScoreSink& sink) { score = &sink; }
     void setTempo (int bpm);

@@ -2,7 +2,13 @@
 
 #include "state/RhythmFlags.h"
 
+#if JUCE_LINUX
+ #include <sys/prctl.h>
+#endif
+
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace
 {
@@ -184,6 +190,130 @@ void TimeThread::tick (ClockFields& f, RecordClock& clock, TickSinks& out)
     clock.setBarPosition (pos.bar, pos.msInBar + 1);
 }
 
+namespace
+{
+// Ticks from an examined value v until the first examined value that is a
+// multiple of m (m >= 1), v itself included.
+int64_t toMultiple (int64_t v, int64_t m)
+{
+    const auto x = ((v % m) + m) % m;
+    return x == 0 ? 0 : m - x;
+}
+
+bool isRecordingState (int32_t state)
+{
+    const auto s = state & ~0x80;
+    return s == RecordClock::countIn || s == RecordClock::recording;
+}
+} // namespace
+
+int64_t TimeThread::quietTicksAfter (const ClockFields& f, const RecordClock& clock)
+{
+    // Each case reads what tick() would examine next and finds the first
+    // value at which it sends, clicks, counts or changes state.
+    const auto state = clock.state.load (std::memory_order_relaxed);
+    const auto s = state & ~0x80;
+    const int64_t m = f.barInfo.msPerBeat > 0 ? f.barInfo.msPerBeat : 1;
+    const int64_t n = f.barInfo.beatsPerBar > 0 ? f.barInfo.beatsPerBar : 1;
+    constexpr auto cap = ClockPacer::kMaxQuietTicks;
+
+    if (s == RecordClock::playbackFinished)
+        return f.barMsCounter == 1 && f.countInPending == 1 ? cap : 0;
+
+    if (s == RecordClock::playback)
+    {
+        int64_t quiet = cap;
+        if ((state & 0x80) != 0)
+        {
+            // The lesson's beat counter: a bar starts at 1, beats at
+            // multiples of m, the bar ends at m * n.
+            const int64_t b = f.barMsCounter;
+            if (b <= 1)
+                quiet = 1 - b;
+            else
+                quiet = std::min (toMultiple (b, m), b <= m * n ? m * n - b : cap);
+            if (f.countInPending != 0)
+                return std::min (quiet, cap); // no event is looked at before the count-in bar ends
+        }
+        if (f.playIndex >= (int32_t) f.events.size())
+            return 0;
+        const int64_t now = clock.msClock.load (std::memory_order_relaxed);
+        const int64_t due = f.events[(size_t) f.playIndex].timeMs;
+        if (now - due > 5)
+            return std::min (quiet, cap); // stalled: it never plays
+        return std::min ({ quiet, std::max<int64_t> (0, due - now), cap });
+    }
+
+    const int64_t p = clock.readBarPosition().msInBar;
+    if (s == RecordClock::countIn)
+        return std::min (toMultiple (p, m), cap);
+    if (s == RecordClock::recording)
+        return p >= m * n ? 0 : std::min ({ toMultiple (p, m), m * n - p, cap });
+    return cap; // any other state only counts
+}
+
+RecordClock::Segment TimeThread::segmentAfter (const ClockFields& f, const RecordClock& clock, int64_t dueNs, int64_t quietTicks)
+{
+    RecordClock::Segment seg;
+    seg.dueNs = dueNs;
+    seg.quietTicks = quietTicks;
+    const auto pos = clock.readBarPosition();
+    seg.at.state = clock.state.load (std::memory_order_relaxed);
+    seg.at.msClock = clock.msClock.load (std::memory_order_relaxed);
+    seg.at.bar = pos.bar;
+    seg.at.msInBar = pos.msInBar;
+    seg.at.nextEventIndex = clock.nextEventIndex.load (std::memory_order_relaxed);
+    const auto s = seg.at.state & ~0x80;
+    if (s == RecordClock::playbackFinished)
+        return seg;
+    if (s == RecordClock::playback)
+    {
+        seg.msClockSlope = (seg.at.state & 0x80) == 0 || f.countInPending == 0 ? 1 : 0;
+        return seg;
+    }
+    seg.msClockSlope = seg.msInBarSlope = 1;
+    return seg;
+}
+
+//==============================================================================
+void ClockPacer::begin (int64_t nowNs)
+{
+    base = nowNs;
+    next = acting = 0;
+}
+
+int64_t ClockPacer::runDue (int64_t nowNs)
+{
+    const int64_t lastDue = nowNs < base ? -1 : (nowNs - base) / kTickNs;
+    if (lastDue >= acting && nowNs - (base + acting * kTickNs) > kLateNs)
+        ++lateWakes;
+
+    const auto stateBefore = clock.state.load (std::memory_order_relaxed);
+    const auto posBefore = clock.readBarPosition();
+    const int32_t m = fields.barInfo.msPerBeat > 0 ? fields.barInfo.msPerBeat : 1;
+    while (next <= lastDue)
+    {
+        TimeThread::tick (fields, clock, out);
+        ++next;
+        ++ticksRun;
+    }
+    if (next == 0)
+        return base;
+
+    const auto quiet = pace == Pace::sleepBetween ? TimeThread::quietTicksAfter (fields, clock) : 0;
+    acting = next + quiet;
+    clock.publish (TimeThread::segmentAfter (fields, clock, base + (next - 1) * kTickNs, quiet));
+
+    // A beat's tick leaves msInBar one past the beat, a bar line's leaves it
+    // at 1: the beat before msInBar changes at the very ticks that click.
+    const auto stateAfter = clock.state.load (std::memory_order_relaxed);
+    const auto posAfter = clock.readBarPosition();
+    if (stateAfter != stateBefore
+        || (isRecordingState (stateAfter) && (posAfter.bar != posBefore.bar || (posAfter.msInBar - 1) / m != (posBefore.msInBar - 1) / m)))
+        out.beatPassed();
+    return base + acting * kTickNs;
+}
+
 //==============================================================================
 TimeThread::TimeThread (RecordClock& c, RecordClickFlags& flags) : juce::Thread ("Metro Thread1"), clock (c), clickFlags (flags) {}
 
@@ -196,7 +326,6 @@ void TimeThread::start()
 {
     stop();
     armClockStart (fields);
-    clickFlags.clockStarted.sendChangeMessage();
     {
         const std::lock_guard<std::mutex> l (wakeLock);
         stopRequested = false;
@@ -228,36 +357,44 @@ void TimeThread::send (uint8_t status, uint8_t data1, uint8_t data2)
 void TimeThread::click (bool accent)
 {
     (accent ? clickFlags.accentClick : clickFlags.normalClick).store (1, std::memory_order_relaxed);
+    clickFlags.clicked.sendChangeMessage();
+}
+
+void TimeThread::beatPassed()
+{
+    if (auto* listener = beatListener.load (std::memory_order_acquire))
+        listener->clockBeat();
 }
 
 void TimeThread::run()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto oneTick = std::chrono::milliseconds (1);
-    auto base = Clock::now();
-    int64_t k = 0;
+#if JUCE_LINUX
+    // Wake at the due time, not up to the default 50 us slack after it.
+    prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    ClockPacer pacer (fields, clock, *this, pace.load());
+    pacer.begin (RecordClock::steadyNowNs());
+    int64_t lateTold = 0;
+    const auto publishCounters = [&]
+    {
+        ticksRun.store (pacer.ticksRun, std::memory_order_relaxed);
+        lateWakes.fetch_add (pacer.lateWakes - std::exchange (lateTold, pacer.lateWakes), std::memory_order_relaxed);
+        wakes.fetch_add (1, std::memory_order_relaxed);
+    };
 
     std::unique_lock<std::mutex> l (wakeLock);
     while (! stopRequested && ! threadShouldExit())
     {
         l.unlock();
-        tick (fields, clock, *this);
-        ticksRun.fetch_add (1, std::memory_order_relaxed);
-        ++k;
-        const auto due = base + k * oneTick;
-        const auto now = Clock::now();
+        const auto dueNs = pacer.runDue (RecordClock::steadyNowNs());
+        publishCounters();
         l.lock();
-        if (now >= due)
-        {
-            // Behind: run the missed ticks at once, unless so far behind
-            // that catching up would be a burst; then start counting afresh.
-            if (now - due > kRebaseTicks * oneTick)
-            {
-                base = now - k * oneTick;
-                rebases.fetch_add (1, std::memory_order_relaxed);
-            }
-            continue;
-        }
-        wake.wait_until (l, due, [this] { return stopRequested; });
+        wake.wait_until (l, std::chrono::steady_clock::time_point (std::chrono::nanoseconds (dueNs)),
+                         [this] { return stopRequested; });
     }
+    l.unlock();
+    // What a thread ticking every millisecond would have done by the stop.
+    pacer.runDue (RecordClock::steadyNowNs());
+    publishCounters();
+    clock.endSegment();
 }

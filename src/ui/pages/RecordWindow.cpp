@@ -228,7 +228,7 @@ void RecordWindow::tempoPanelChanged (const juce::String& panelName, int kind, i
 
 void RecordWindow::timerCallback()
 {
-    if (recordClock.state.load() == RecordClock::recording && recordClock.msClock.load() >= kOneHourMs)
+    if (const auto now = recordClock.read(); now.state == RecordClock::recording && now.msClock >= kOneHourMs)
         recorder.stopRecording();
 }
 

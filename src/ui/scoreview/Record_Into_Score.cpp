@@ -6,6 +6,7 @@ Record_Into_Score::Record_Into_Score()
     : core (recordClock, scoreView), songIndex (core.songIndex), msPerTick (core.msPerTick), lastImportedBar (core.lastImportedBar)
 {
     setSize (1060, 656);
+    core.setBeatListener (this);
     addAndMakeVisible (scoreView);
     resized();
 }
@@ -19,6 +20,7 @@ void Record_Into_Score::stopThreads()
 {
     stopTimer();
     core.stopThreads();
+    cancelPendingUpdate();
 }
 
 void Record_Into_Score::resized()

@@ -10,8 +10,9 @@ class MidiInOut;
 
 // The recorder on a page: its score view and the timer that runs the
 // RecorderCore's tick. Everything it decides is the core's; the calls below
-// forward to it and then set the timer to the period the core wants.
-class Record_Into_Score : public juce::Component, private juce::Timer
+// forward to it and then set the timer to the period the core wants. While
+// it records, the clock thread's beats run the tick instead of a timer.
+class Record_Into_Score : public juce::Component, private juce::Timer, private juce::AsyncUpdater, private ClockBeatListener
 {
     Score_cpt scoreView;
     juce::Component* view = &scoreView;
@@ -91,6 +92,8 @@ public:
 private:
     // Starts, restarts or stops the timer as the core's period says.
     void followCorePeriod();
+    void clockBeat() override { triggerAsyncUpdate(); } // clock thread
+    void handleAsyncUpdate() override { timerCallback(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Record_Into_Score)
 };

@@ -131,8 +131,9 @@ void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
 
 bool Score_Viewport_cpt::tickCursor()
 {
-    const int state = clock.state.load();
-    model.cursor.tick (model.checkpoints(), state, clock.msClock.load());
+    const auto reading = clock.read();
+    const int state = reading.state;
+    model.cursor.tick (model.checkpoints(), state, reading.msClock);
     const auto now = model.cursor.shownX (state);
     if (now != shownCursor)
     {

@@ -130,7 +130,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
     setSize (1080, 730);
     tempoSld.setValue (120, juce::sendNotificationSync);
-    recordClickFlags.clockStarted.addChangeListener (this);
+    recordClickFlags.clicked.addChangeListener (this);
     signatureButtons[4]->setToggleState (true, juce::sendNotificationSync); // 4/4
     volumeSld.setValue (volume, juce::sendNotificationSync);
     setMode (rhythmMode);
@@ -138,7 +138,7 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
 tempowindow::~tempowindow()
 {
-    recordClickFlags.clockStarted.removeChangeListener (this);
+    recordClickFlags.clicked.removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
@@ -195,7 +195,7 @@ void tempowindow::showSliders (int bpm, int velocity)
 void tempowindow::stopThreads()
 {
     threadsStopped = true;
-    recordClickFlags.clockStarted.removeChangeListener (this);
+    recordClickFlags.clicked.removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
 }
@@ -348,13 +348,24 @@ void tempowindow::sliderValueChanged (juce::Slider* s)
 
 void tempowindow::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (! threadsStopped && ! isTimerRunning())
-        startTimer (kTimerMs);
+    // The record clock told of a click.
+    if (! threadsStopped)
+        playRecordClicks();
+}
+
+void tempowindow::playRecordClicks()
+{
+    // The record clock's clicks carry no time: they sound at once.
+    const float recordVelocity = metronomeClickVolume.load() / 127.0f;
+    if (recordClickFlags.accentClick.exchange (0) != 0)
+        clickSink->playNow (kAccentNote, recordVelocity);
+    if (recordClickFlags.normalClick.exchange (0) != 0)
+        clickSink->playNow (kNormalNote, recordVelocity);
 }
 
 bool tempowindow::somethingClicks() const
 {
-    return metronomeThread->isThreadRunning() || RecordClock::isBusyState (recordClock.state.load());
+    return metronomeThread->isThreadRunning();
 }
 
 int tempowindow::pollPeriod() const
@@ -387,12 +398,7 @@ void tempowindow::timerCallback()
         }
     }
 
-    // The record clock's clicks carry no time: they sound at once.
-    const float recordVelocity = metronomeClickVolume.load() / 127.0f;
-    if (recordClickFlags.accentClick.exchange (0) != 0)
-        clickSink->playNow (kAccentNote, recordVelocity);
-    if (recordClickFlags.normalClick.exchange (0) != 0)
-        clickSink->playNow (kNormalNote, recordVelocity);
+    playRecordClicks();
 
     if (! somethingClicks())
         stopTimer();

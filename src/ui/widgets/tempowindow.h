@@ -96,7 +96,8 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    bool somethingClicks() const;
+    bool somethingClicks() const; // its own metronome; the record clock's clicks are told
+    void playRecordClicks();
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void tapTempo();
