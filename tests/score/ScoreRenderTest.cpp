@@ -203,7 +203,7 @@ TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
     asleep.at.msClock = cp[24].timeMs + 250;
     take.clock.publish (asleep);
     for (int i = 0; i < 40; ++i)
-        content->timerCallback();
+        content->tickCursor();
     EXPECT_NEAR (content->cursorX(), (cp[24].x + cp[25].x) / 2, 1);
     take.clock.endSegment();
 

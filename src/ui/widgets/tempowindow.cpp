@@ -368,17 +368,6 @@ bool tempowindow::somethingClicks() const
     return metronomeThread->isThreadRunning();
 }
 
-int tempowindow::pollPeriod() const
-{
-    if (metronomeThread->isThreadRunning() || recordMetronomeOn.load() != 0)
-        return kTimerMs;
-    // Without the switch the record clock clicks only in a lesson's count-in
-    // bar, through which its time stands at 0.
-    if (recordClock.state.load() == RecordClock::lessonPlayback && recordClock.msClock.load() == 0)
-        return kTimerMs;
-    return kQuietPollMs;
-}
-
 void tempowindow::timerCallback()
 {
     if (clicksOn != 0 || mode == recordMode)
@@ -402,8 +391,6 @@ void tempowindow::timerCallback()
 
     if (! somethingClicks())
         stopTimer();
-    else if (const int period = pollPeriod(); period != getTimerInterval())
-        startTimer (period);
 }
 
 void tempowindow::paint (juce::Graphics& g)

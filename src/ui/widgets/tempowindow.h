@@ -86,10 +86,6 @@ public:
     void timerCallback() override;
     void paint (juce::Graphics&) override;
     static constexpr int kTimerMs = 2;
-    // While a record clock runs that cannot click, the panel only looks now
-    // and then whether the metronome switch was turned on.
-    static constexpr int kQuietPollMs = 50;
-    int pollPeriod() const;
     void resized() override;
     // Where the ring of tempo marks around the dial is drawn (record mode).
     juce::Rectangle<float> tempoScaleArea() const;
