@@ -177,6 +177,9 @@ TEST_F (RhythmPageAsPlayed, APendingPatternBlinksUntilItTakesOver)
 {
     setTempo (40); // a bar of six seconds
     click (page->startStopButton());
+    // A choice made before the first beat has sounded plays from that beat,
+    // with nothing to wait for: choose once the bar is under way.
+    ASSERT_TRUE (pumpUntil ([&] { return page->rhythm().passCount.load() > 0; }));
     click (page->buttonB());
     ASSERT_EQ (page->rhythm().engine.pendingPattern(), rhythm::RhythmEngine::patternB);
     ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getButtonText().isEmpty(); }));
