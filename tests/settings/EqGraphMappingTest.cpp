@@ -39,10 +39,10 @@ TEST (EqGraphMapping, HandlesAtTheStartValuesAndBeyondTheEdges)
 
 namespace
 {
-// The response curve as the graph's design gives it, evaluated here on its
-// own: a rising treble shelf and a falling bass shelf, each 2 x 100 px wide,
+// The response curve worked out from its formula here, independently of the
+// graph: a rising treble shelf and a falling bass shelf, each 2 x 100 px wide,
 // added about the centre line; two boosts together stop at the top edge.
-int designColumn (int column, float tx, float ty, float bx, float by, int h)
+int expectedColumn (int column, float tx, float ty, float bx, float by, int h)
 {
     const float mid = (float) h / 2.0f, d = 100.0f, x = (float) column;
     const float st = (ty - mid) / (2.0f * d), sb = (by - mid) / (2.0f * d);
@@ -107,9 +107,9 @@ TEST (EqGraph, TheResponseCurveFollowsTheShelvesOfItsHandles)
             const float bx = (float) eqgraph::freqToX (c.bassFreq, w), by = (float) eqgraph::gainToY (c.bassGain, h);
             int wrong = 0;
             for (int x = 0; x < w; ++x)
-                if (graph.columnValue (x) != designColumn (x, tx, ty, bx, by, h) && ++wrong <= 3)
+                if (graph.columnValue (x) != expectedColumn (x, tx, ty, bx, by, h) && ++wrong <= 3)
                     ADD_FAILURE() << c.name << " (" << w << "x" << h << ") column " << x << ": " << graph.columnValue (x) << ", not "
-                                  << designColumn (x, tx, ty, bx, by, h);
+                                  << expectedColumn (x, tx, ty, bx, by, h);
             EXPECT_EQ (wrong, 0) << c.name;
         }
 
