@@ -113,7 +113,9 @@ def meter_button(meter, on, w=152, h=90):
     else:
         d.rounded_rectangle(box, radius=12 * SS, fill=WHITE + (255,), outline=OFF_GREY + (255,), width=2 * SS)
         ink = TEXT
-    art.draw_text_centred(img, meter, w * SS / 2, h * SS / 2, art.fit_font(meter, w * SS * 0.6, h * SS * 0.48), ink)
+    # One size for every meter, so that "12/8" does not look smaller.
+    f = min((art.fit_font(m, w * SS * 0.72, h * SS * 0.48) for m in METERS), key=lambda font: font.size)
+    art.draw_text_centred(img, meter, w * SS / 2, h * SS / 2, f, ink)
     return shrink(img, w, h)
 
 

@@ -10,6 +10,7 @@
 #include <EmbeddedResources.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,3 +152,51 @@ TEST (TempoLayout, TheTempoControlDrawsItsCapsFieldAndSeparatorLines)
     }
 }
 } // namespace
+
+namespace
+{
+// The rows holding the caption's ink in a meter picture: dark on the white
+// button, light on the lit one.
+juce::Range<int> inkRows (const juce::Image& image, bool lit)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = image.getWidth() / 5; x < image.getWidth() * 4 / 5; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            const bool ink = c.getAlpha() > 200 && (lit ? c.getBrightness() > 0.9f && c.getSaturation() < 0.1f : c.getBrightness() < 0.5f);
+            if (ink)
+            {
+                top = top < 0 ? y : top;
+                bottom = y + 1;
+                break;
+            }
+        }
+    return { std::max (0, top), std::max (0, bottom) };
+}
+} // namespace
+
+// Every meter is written in one size: a long one such as 12/8 is not shrunk.
+TEST (TempoLayout, EveryMeterIsWrittenInOneSize)
+{
+    const char* meters[] = { "2_2", "1_4", "2_4", "3_4", "4_4", "5_4", "6_4", "3_8", "6_8", "7_8", "9_8", "12_8" };
+    for (bool lit : { false, true })
+    {
+        std::optional<juce::Range<int>> first;
+        for (const char* m : meters)
+        {
+            const auto name = juce::String ("meter_") + m + (lit ? "_on_png" : "_off_png");
+            int size = 0;
+            const char* data = EmbeddedResources::getNamedResource (name.toRawUTF8(), size);
+            ASSERT_NE (data, nullptr) << name;
+            const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            ASSERT_TRUE (image.isValid()) << name;
+            const auto rows = inkRows (image, lit);
+            ASSERT_GT (rows.getLength(), image.getHeight() / 4) << name;
+            if (! first)
+                first = rows;
+            EXPECT_NEAR (rows.getStart(), first->getStart(), 1) << name;
+            EXPECT_NEAR (rows.getEnd(), first->getEnd(), 1) << name;
+        }
+    }
+}
