@@ -199,10 +199,14 @@ TEST_F (ProgramStart, TheMailboxDeliversOnlyTheLastAnswerOfATick)
     auto& page = main().connectionPage();
     page.deviceNames = { "Lumivelle Digital Piano" };
     page.chosenDeviceName = "Lumivelle Digital Piano";
+    // At rest nothing waits, so nothing wakes the window every 10 ms.
+    EXPECT_FALSE (main().readsTheMailbox());
     // two answers before the 10 ms tick: the "No" after the "Yes" wins
     modalResultMailbox.post (ModalResultMailbox::connectDevice, 1);
     modalResultMailbox.post (ModalResultMailbox::connectDevice, 0);
+    EXPECT_TRUE (main().readsTheMailbox());
     ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
+    EXPECT_TRUE (pumpUntil ([this] { return ! main().readsTheMailbox(); })) << "the tick stops once the answer is delivered";
     // (the page's own probe may have found the piano meanwhile; connect never ran)
     EXPECT_NE (main().midiLink().linkState(), LinkState::connecting) << "a No connects nothing";
 }

@@ -97,9 +97,14 @@ ScoreDemo::~ScoreDemo()
 
 void ScoreDemo::startFromCommandLine (int argc, char** argv, std::function<PianoPorts*()> ports)
 {
+    int lesson = 0;
     for (int i = 1; i < argc; ++i)
+    {
         if (juce::String (argv[i]) == "--metronome-off")
             recordMetronomeOn = 0;
+        if (juce::String (argv[i]) == "--lesson" && i + 1 < argc)
+            lesson = juce::jlimit (0, (int) lessons::kLessonCount, juce::String (argv[i + 1]).getIntValue());
+    }
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
@@ -112,7 +117,8 @@ void ScoreDemo::startFromCommandLine (int argc, char** argv, std::function<Piano
         for (const auto& [name, mode] : modes)
             if (arg == name)
             {
-                new ScoreDemo (mode, std::move (ports));
+                auto* demo = new ScoreDemo (mode, std::move (ports));
+                demo->lessonToShow = lesson;
                 return;
             }
     }
@@ -161,6 +167,13 @@ void ScoreDemo::educationStep (eduwindow& education, juce::uint32 since)
         case 1:
             if (since > 500 && education.loadCooldown == 0 && ! education.recorder().hasPendingWork())
             {
+                if (lessonToShow > 0 && education.loadedLesson != lessonToShow - 1)
+                {
+                    // as the player picks it: chosen in the list, loaded when the list closes
+                    education.lessonChosen (lessonToShow - 1);
+                    education.chooserClosed (eduwindow::kChooserName);
+                    break;
+                }
                 if (mode == Mode::showLessonWithoutScore)
                     education.scoreView().resetView();
                 if (mode != Mode::playLesson)

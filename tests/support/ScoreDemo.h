@@ -57,4 +57,5 @@ private:
     int step = 0;
     juce::uint32 stepStarted = 0;
     bool playbackSeen = false;
+    int lessonToShow = 0; // 1-based; 0 keeps the page's first lesson
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,13 +117,17 @@ struct ModalResultMailbox
     uint8_t answerPending = 0;
     uint8_t dialogId = 0;
     uint8_t answer = 0;
+    // Called on each post, so the reader's timer runs only while an answer waits.
+    std::function<void()> onPosted;
 
     // A second answer before the timer has run replaces the first.
-    void post (uint8_t id, uint8_t result) noexcept
+    void post (uint8_t id, uint8_t result)
     {
         answerPending = 1;
         dialogId = id;
         answer = result;
+        if (onPosted)
+            onPosted();
     }
 };
 

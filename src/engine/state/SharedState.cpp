@@ -24,7 +24,10 @@ void resetSharedState()
     pianoCatalogue = PianoCatalogue {};
     pianoLink.pianoConnected = false;
     pianoLink.sendingEnabled = false;
+    // The reader stays told: a window may outlive a reset.
+    auto onPosted = std::move (modalResultMailbox.onPosted);
     modalResultMailbox = ModalResultMailbox {};
+    modalResultMailbox.onPosted = std::move (onPosted);
 
     velocityCurveBanks = VelocityCurveBanks {};
     curveTable = {};

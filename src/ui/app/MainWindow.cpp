@@ -171,7 +171,10 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
         return names;
     };
 
-    startTimer (10);
+    // The mailbox is read on a 10 ms tick, which runs only while an answer waits.
+    modalResultMailbox.onPosted = [this] { startTimer (10); };
+    if (modalResultMailbox.answerPending != 0)
+        startTimer (10);
     messageLbl.setVisible (false);
     bluetoothBtn.setVisible (false);
 
@@ -185,6 +188,7 @@ MainWindow::MainWindow (std::unique_ptr<MidiPorts> p) : ports (std::move (p))
 MainWindow::~MainWindow()
 {
     stopTimer();
+    modalResultMailbox.onPosted = nullptr;
     outputDevices.removeChangeListener (this);
     // Every thread that sends to the piano or plays the sound stops before
     // the link and the synthesiser go.
@@ -377,6 +381,8 @@ void MainWindow::timerCallback()
         recordWindow.handleModalResult (id, answer);
         mailbox.answerPending = 0;
     }
+    if (mailbox.answerPending == 0)
+        stopTimer();
 }
 
 void MainWindow::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -43,6 +43,8 @@ public:
     enum Page { voicePage = 0, rhythmPage, recordPage, educationPage, globalPage, aboutPage };
 
     void showPage (int page);
+    // True while a yes/no answer waits to be delivered.
+    bool readsTheMailbox() const noexcept { return isTimerRunning(); }
     void setMainMenuHidden (bool hidden) override;
     void showWarning (const juce::String& message) override;
     bool isBusy() const override;
