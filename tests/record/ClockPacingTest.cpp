@@ -272,7 +272,8 @@ Script randomScript (std::mt19937& rng)
 TEST (ClockPacing, SleepingBetweenTicksThatActDoesWhatTickingEveryMillisecondDoes)
 {
     const auto* given = std::getenv ("CLOCK_PACING_SEED"); // to replay a failure
-    const auto seed = given != nullptr ? (unsigned) std::strtoul (given, nullptr, 10) : std::random_device {}();
+    // A fixed seed by default, so that a red run belongs to the commit under test.
+    const auto seed = given != nullptr ? (unsigned) std::strtoul (given, nullptr, 10) : 20261213u;
     SCOPED_TRACE ("seed " + std::to_string (seed));
     std::mt19937 rng (seed);
     int withSends = 0, withClicks = 0, stalled = 0;

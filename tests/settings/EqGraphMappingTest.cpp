@@ -39,9 +39,10 @@ TEST (EqGraphMapping, HandlesAtTheStartValuesAndBeyondTheEdges)
 
 namespace
 {
-// The response curve worked out from its formula here, independently of the
-// graph: a rising treble shelf and a falling bass shelf, each 2 x 100 px wide,
-// added about the centre line; two boosts together stop at the top edge.
+// The response curve's formula written out again: a rising treble shelf and a
+// falling bass shelf, each 2 x 100 px wide, added about the centre line. It
+// pins the formula column by column against a change; the points worked out
+// by hand further down are what show the curve itself right.
 int expectedColumn (int column, float tx, float ty, float bx, float by, int h)
 {
     const float mid = (float) h / 2.0f, d = 100.0f, x = (float) column;
