@@ -189,6 +189,37 @@ TEST_F (RhythmPageAsPlayed, APendingPatternBlinksUntilItTakesOver)
     click (page->startStopButton());
 }
 
+TEST_F (RhythmPageAsPlayed, NothingDrumsOnOrTicksForALostPiano)
+{
+    for (bool rhythmPlays : { true, false })
+    {
+        SCOPED_TRACE (rhythmPlays ? "rhythm" : "a pattern waiting while stopped");
+        if (! page->isVisible())
+            openRhythmPage();
+        if (rhythmPlays)
+        {
+            click (page->startStopButton());
+            ASSERT_TRUE (pumpUntil ([&] { return schedule().waitingCount() > 0; }));
+        }
+        click (page->buttonB());
+        ASSERT_TRUE (page->isTimerRunning());
+        if (! rhythmPlays)
+        {
+            click (page->backButton()); // the page left with B waiting
+            EXPECT_FALSE (page->isTimerRunning());
+            EXPECT_EQ (page->buttonB().getButtonText(), "B");
+            continue;
+        }
+        ports->ports.unplug (ports->piano.name);
+        ASSERT_TRUE (pumpUntil ([this] { return ! main().isEnabled(); })) << "the loss was not noticed";
+        EXPECT_FALSE (page->isPlaying());
+        EXPECT_FALSE (page->rhythm().isThreadRunning());
+        EXPECT_FALSE (page->isTimerRunning());
+        EXPECT_EQ (schedule().waitingCount(), 0);
+        return; // the window stays disabled
+    }
+}
+
 TEST_F (RhythmPageAsPlayed, AStyleChangeWritesItsTempo)
 {
     constexpr int bossaNova = 8, jazzPop = 13;

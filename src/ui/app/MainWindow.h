@@ -50,12 +50,13 @@ public:
     bool isBusy() const override;
     void showDisconnected() override;
     void onPianoIdentified() override;
-    // Nothing records or plays on for a piano that is gone.
+    // Nothing records, plays or drums on for a piano that is gone.
     void disableAfterLoss() override
     {
         setEnabled (false);
         recordWindow.stopThreads();
         educationWindow.stopThreads();
+        rhythmWindow.stopAndReset(); // the disabled window could not stop it
     }
     MidiInOut& midiLink() override { return *midiInOut; }
     void showConnectionPanel (bool show) override;

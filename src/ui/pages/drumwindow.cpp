@@ -198,6 +198,11 @@ void drumwindow::stopAndReset()
     metronomeBtn.setToggleState (false, juce::dontSendNotification);
     samplerSoundIndex = 15;
     panel->stopMetronome();
+    // A pattern still waiting blinks again once the rhythm starts; a page
+    // left alone costs nothing.
+    aButton.setButtonText ("A");
+    bButton.setButtonText ("B");
+    stopTimer();
 }
 
 void drumwindow::hideTempoPanel()
