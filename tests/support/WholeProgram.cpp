@@ -188,17 +188,21 @@ juce::Component* WholeProgram::openMenu()
 bool WholeProgram::choose (juce::ComboBox& combo, const juce::String& itemText)
 {
     // On a display without a window manager a fresh menu now and then closes
-    // by itself before it can be used (seen on slow builds); the player would
-    // open it again, and so does this, a few times.
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // by itself before it can be used, or a press comes while the last menu is
+    // still finishing (seen on slow builds); the player would press again, and
+    // so does this, a few times.
+    int opened = 0;
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
         click (combo);
-        juce::Component::SafePointer<juce::Component> open;
-        if (!pumpUntil ([&open] { return (open = openMenu()) != nullptr; }))
-        {
-            ADD_FAILURE() << combo.getName() << ": no menu opened";
-            return false;
-        }
+        // The combo opens its menu on a later turn of the loop. A press it
+        // did not take (its last menu not yet finished) opens none: press again.
+        deliverPendingMessages();
+        deliverPendingMessages();
+        juce::Component::SafePointer<juce::Component> open = openMenu();
+        if (open == nullptr)
+            continue;
+        ++opened;
         // A menu takes no release in its first 250 ms, lest the press that
         // opened it choose an item. It was made before it was first seen
         // here, so 300 ms from then are past that on any machine.
@@ -227,7 +231,7 @@ bool WholeProgram::choose (juce::ComboBox& combo, const juce::String& itemText)
         // The combo hears of the choice on a later turn of the loop.
         return deliverPendingMessages();
     }
-    ADD_FAILURE() << combo.getName() << ": the menu closed by itself each time it opened";
+    ADD_FAILURE() << combo.getName() << (opened == 0 ? ": no menu opened" : ": the menu closed by itself each time it opened");
     return false;
 }
 
