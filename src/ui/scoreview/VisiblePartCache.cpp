@@ -1,5 +1,7 @@
 #include "scoreview/VisiblePartCache.h"
 
+#include "scoreview/OpaqueCopy.h"
+
 namespace score
 {
 VisiblePartCache::VisiblePartCache (juce::Component& c) : owner (c) {}
@@ -30,37 +32,61 @@ juce::Rectangle<int> VisiblePartCache::visibleArea() const
     return owner.getLocalArea (parent, parent->getLocalBounds()).getIntersection (owner.getLocalBounds());
 }
 
+int VisiblePartCache::wrapStart() const
+{
+    // The shown area lies inside the owner, so never left of its column 0.
+    return shown.getX() / picture.getWidth() * picture.getWidth();
+}
+
 void VisiblePartCache::follow (juce::Rectangle<int> visible)
 {
     if (picture.isNull() || picture.getWidth() != visible.getWidth() || picture.getHeight() != visible.getHeight())
     {
-        // An opaque owner's picture needs no alpha, and copies out without blending.
-        picture = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, visible.getWidth(), visible.getHeight(), true,
-                               juce::SoftwareImageType());
-        origin = visible.getPosition();
+        // Alpha even for an opaque owner: the window's own image has it, so
+        // rows copy out whole instead of pixel by pixel.
+        picture = juce::Image (juce::Image::ARGB, visible.getWidth(), visible.getHeight(), true, juce::SoftwareImageType());
         valid.clear();
-        return;
     }
-    if (visible.getPosition() == origin)
-        return;
-    const auto kept = visible.getIntersection ({ origin.x, origin.y, picture.getWidth(), picture.getHeight() });
-    if (! kept.isEmpty())
-        picture.moveImageSection (kept.getX() - visible.getX(), kept.getY() - visible.getY(), kept.getX() - origin.x, kept.getY() - origin.y,
-                                  kept.getWidth(), kept.getHeight());
-    origin = visible.getPosition();
+    else if (visible.getY() != shown.getY())
+    {
+        valid.clear(); // the picture wraps sideways only
+    }
+    shown = visible;
     valid.clipTo (visible);
 }
 
 void VisiblePartCache::render (const juce::RectangleList<int>& areas)
 {
-    if (! owner.isOpaque())
-        for (const auto& area : areas)
-            picture.clear (area - origin);
-    // One pass for all of them, so the owner's children are walked once.
-    juce::Graphics g (picture);
-    g.setOrigin (-origin);
-    g.reduceClipRegion (areas);
-    owner.paintEntireComponent (g, true);
+    // The shown area covers at most two turns of the picture: each is drawn
+    // with its own origin.
+    const int w = picture.getWidth(), start = wrapStart();
+    for (const int turn : { start, start + w })
+    {
+        juce::RectangleList<int> part (areas);
+        part.clipTo (juce::Rectangle<int> (turn, shown.getY(), w, shown.getHeight()));
+        if (part.isEmpty())
+            continue;
+        const juce::Point<int> toPicture (-turn, -shown.getY());
+        if (! owner.isOpaque())
+            for (const auto& area : part)
+                picture.clear (area + toPicture);
+        // One pass for each turn, so the owner's children are walked at most twice.
+        juce::Graphics g (picture);
+        g.setOrigin (toPicture);
+        g.reduceClipRegion (part);
+        owner.paintEntireComponent (g, true);
+    }
+}
+
+void VisiblePartCache::copyOut (juce::Graphics& g, juce::Rectangle<int> pictureArea, juce::Point<int> at) const
+{
+    if (pictureArea.isEmpty())
+        return;
+    const auto piece = picture.getClippedImage (pictureArea);
+    if (owner.isOpaque())
+        drawOpaqueImageAt (g, piece, at.x, at.y);
+    else
+        g.drawImageAt (piece, at.x, at.y);
 }
 
 void VisiblePartCache::paint (juce::Graphics& g)
@@ -84,7 +110,12 @@ void VisiblePartCache::paint (juce::Graphics& g)
         valid.consolidate();
     }
 
-    g.drawImageAt (picture, origin.x, origin.y);
+    // The shown area's left part lies at the picture's column `split`, its
+    // right part, from the next turn, at column 0.
+    const int w = picture.getWidth(), h = picture.getHeight();
+    const int split = visible.getX() - wrapStart();
+    copyOut (g, { split, 0, w - split, h }, visible.getPosition());
+    copyOut (g, { 0, 0, split, h }, visible.getPosition() + juce::Point<int> (w - split, 0));
     if (! visible.contains (clip))
     {
         juce::Graphics::ScopedSaveState s (g);

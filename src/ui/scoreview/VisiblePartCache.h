@@ -5,11 +5,13 @@
 namespace score
 {
 // A picture of the part of a component that its parent shows, for a
-// component far larger than its view that scrolls under it. When the view
-// moves, what is already drawn is moved in the picture and only the strip
-// brought into view is rendered; a repaint renders only the area it names.
-// Everything else on screen is copied from the picture. Set it on the
-// component with setCachedComponentImage. Message thread only.
+// component far larger than its view that scrolls sideways under it. The
+// picture wraps around: the owner's column x lives in the picture's column
+// x modulo its width, so when the view moves, what is already drawn stays
+// where it is and only the strip brought into view is rendered; a repaint
+// renders only the area it names. Everything else on screen is copied from
+// the picture. Set it on the component with setCachedComponentImage.
+// Message thread only.
 class VisiblePartCache final : public juce::CachedComponentImage
 {
 public:
@@ -22,13 +24,17 @@ public:
 
 private:
     juce::Rectangle<int> visibleArea() const;
-    // Moves the picture to show `visible`, keeping what both share.
+    // Makes the picture show `visible`, keeping what it already holds of it.
     void follow (juce::Rectangle<int> visible);
     void render (const juce::RectangleList<int>& areas);
+    // The owner's columns held in the picture's columns from 0: the first
+    // multiple of the picture's width at or left of the shown area.
+    int wrapStart() const;
+    void copyOut (juce::Graphics& g, juce::Rectangle<int> pictureArea, juce::Point<int> at) const;
 
     juce::Component& owner;
     juce::Image picture;
-    juce::Point<int> origin;        // the owner's point at the picture's (0, 0)
+    juce::Rectangle<int> shown;     // the owner's area the picture holds
     juce::RectangleList<int> valid; // what the picture holds up to date, in the owner's coordinates
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisiblePartCache)
