@@ -195,7 +195,7 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     for (int t = 0; t <= 78000; t += 40, ++steps)
     {
         clock.msClock = t;
-        score.timerCallback();
+        score.stepCursor();
         ASSERT_EQ (viewport.getViewPositionX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
         score.createComponentSnapshot (view + viewport.getPosition());
         if (t % 4000 == 0)
@@ -218,4 +218,51 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     expectShowsAFullRepaint ("after playback");
     page.removeFromDesktop();
+}
+
+// On screen the window's refreshes step the cursor; off screen, or once the
+// window is gone, the score's own timer does, and the cursor never stops.
+TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithoutThem)
+{
+    RecordClock clock;
+    clock.optimisationFlag = 1;
+    juce::Component page;
+    page.setSize (1100, 500);
+    Score_cpt score (clock);
+    page.addAndMakeVisible (score);
+    recordBars (score, clock, 8, [] (int) {
+        return std::vector<ScoreNote> { scoretest::note (72, 0, 1000), scoretest::note (74, 1000, 2000) };
+    });
+    auto* content = score.getContent();
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); })) << "the cursor's first tick, idle";
+
+    // Plays on while the clock runs; true when the cursor moved meanwhile.
+    auto cursorMovesOver = [&] (int ms) {
+        const int before = content->cursorX();
+        for (int t = 0; t < ms; t += 10)
+        {
+            clock.msClock = clock.msClock + 10;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return content->cursorX() > before;
+    };
+
+    clock.msClock = 0;
+    clock.state = RecordClock::playback;
+    score.scrollToStart();
+    EXPECT_TRUE (cursorMovesOver (300)) << "off screen, on the timer";
+    EXPECT_FALSE (score.isSteppedByRefreshes());
+
+    page.addToDesktop (0);
+    page.setVisible (true);
+    EXPECT_TRUE (cursorMovesOver (300));
+    EXPECT_TRUE (score.isSteppedByRefreshes()) << "on screen, on the window's refreshes";
+
+    page.removeFromDesktop();
+    EXPECT_TRUE (cursorMovesOver (400)) << "the refreshes stopped with the window";
+    EXPECT_FALSE (score.isSteppedByRefreshes());
+    EXPECT_TRUE (cursorMovesOver (200));
+
+    clock.state = RecordClock::idle;
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
 }

@@ -192,7 +192,7 @@ TEST (ScoreRendering, TheCursorShowsOnlyDuringPlaybackAndTheViewFollowsIt)
     auto image = take.snapshot();
     EXPECT_TRUE (isDark (image.getPixelAt (content->cursorX(), 20))) << "the cursor line";
 
-    take.score.timerCallback();
+    take.score.stepCursor();
     EXPECT_EQ (take.score.getViewport().getViewPositionX(), content->cursorX() - 500);
 
     // While the clock thread sleeps between events its words stand still;

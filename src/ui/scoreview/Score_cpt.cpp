@@ -4,10 +4,12 @@ namespace
 {
 // The cursor follows the clock at the score's 20 ms: a finer tick only wakes
 // the message thread more often, for moves no one sees.
-constexpr int kCursorPeriodMs = 20;
+constexpr int kCursorPeriodMs = (int) score::RefreshPacer::periodMs;
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
-Score_cpt::Score_cpt (RecordClock& c) : clock (c)
+Score_cpt::Score_cpt (RecordClock& c) : clock (c), refresh (this, [this] { onRefresh(); })
 {
     setSize (score::ScoreModel::kViewWidth, 400);
     buildViewport();
@@ -85,8 +87,35 @@ void Score_cpt::collectBars()
 
 void Score_cpt::wakeCursor()
 {
-    if (content != nullptr && ! isTimerRunning())
-        startTimer (kCursorPeriodMs);
+    if (content == nullptr || cursorAwake)
+        return;
+    cursorAwake = true;
+    pacer.restart();
+    startTimer (kCursorPeriodMs); // until the first refresh comes
+}
+
+void Score_cpt::onRefresh()
+{
+    const double now = nowMs();
+    lastRefreshMs = now;
+    if (! cursorAwake)
+        return;
+    if (getTimerInterval() != kWatchdogMs)
+        startTimer (kWatchdogMs);
+    if (pacer.takesStep (now))
+        stepCursor();
+}
+
+void Score_cpt::timerCallback()
+{
+    if (getTimerInterval() == kWatchdogMs)
+    {
+        if (nowMs() - lastRefreshMs < kWatchdogMs)
+            return;
+        startTimer (kCursorPeriodMs); // refreshes stopped coming
+        pacer.restart();
+    }
+    stepCursor();
 }
 
 void Score_cpt::setViewX (int x)
@@ -95,10 +124,11 @@ void Score_cpt::setViewX (int x)
         viewport->setViewPosition (x, 0);
 }
 
-void Score_cpt::timerCallback()
+void Score_cpt::stepCursor()
 {
     if (content == nullptr)
     {
+        cursorAwake = false;
         stopTimer();
         return;
     }
@@ -109,5 +139,8 @@ void Score_cpt::timerCallback()
         if (const auto x = score::followViewX (content->cursorX()))
             viewport->setViewPosition (*x, 0);
     if (! ticking)
+    {
+        cursorAwake = false;
         stopTimer();
+    }
 }

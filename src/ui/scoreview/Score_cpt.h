@@ -2,6 +2,7 @@
 
 #include "state/RecordClock.h"
 #include "record/ScoreSink.h"
+#include "score/RefreshPacer.h"
 #include "scoreview/Score_Viewport_cpt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,8 +10,11 @@
 #include <memory>
 
 // The score on a record or lesson page: a sideways-scrolling view of the
-// score's content, following the playback cursor. One timer moves the
-// cursor and the view together, and runs only while the cursor can move.
+// score's content, following the playback cursor. Every 20 ms, while the
+// cursor can move, one step moves the cursor and the view together. On
+// screen the steps ride on the window's own refreshes, so a step is drawn in
+// the same wake-up of the message thread instead of the next one; off
+// screen, or when refreshes stop coming, the score's timer steps it.
 // Message thread only.
 class Score_cpt final : public juce::Component, public ScoreSink, private juce::Timer
 {
@@ -30,18 +34,30 @@ public:
     juce::Viewport& getViewport() const { return *viewport; }
     // Playback may be about to begin: the cursor ticks again.
     void wakeCursor();
-    bool isCursorTicking() const { return isTimerRunning(); }
+    bool isCursorTicking() const { return cursorAwake; }
+    // Whether the window's refreshes step the cursor now, not the timer.
+    bool isSteppedByRefreshes() const { return cursorAwake && getTimerInterval() == kWatchdogMs; }
+    // One step of the cursor and the view, as every 20 ms brings.
+    void stepCursor();
 
-    void timerCallback() override;
     void resized() override {}
 
 private:
+    // While refreshes step the cursor, the timer only checks that they still come.
+    static constexpr int kWatchdogMs = 100;
+
     void buildViewport();
+    void timerCallback() override;
+    void onRefresh();
 
     RecordClock& clock;
     std::unique_ptr<juce::Viewport> viewport;
     Score_Viewport_cpt* content = nullptr; // owned by the viewport
     bool layoutHeld = false;
+    bool cursorAwake = false;
+    score::RefreshPacer pacer;
+    double lastRefreshMs = -1.0e9;
+    juce::VBlankAttachment refresh;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_cpt)
 };
