@@ -13,7 +13,7 @@ using scoretest::note;
 
 namespace
 {
-constexpr int C4 = 60, D4 = 62, F4 = 65, B3 = 59, Cs4 = 61, Fs4 = 66, C5 = 72, D5 = 74, E4 = 64, G5 = 79, F6 = 89, F7 = 101;
+constexpr int C3 = 48, C4 = 60, D4 = 62, F4 = 65, B3 = 59, Cs4 = 61, Fs4 = 66, C5 = 72, D5 = 74, E4 = 64, G5 = 79, F6 = 89, F7 = 101;
 
 DrawItem head (Glyph g, int x, int y) { return glyphItem (g, x, y, 8, 8); }
 DrawItem filled (int x, int y) { return head (Glyph::filledHead, x, y); }
@@ -31,6 +31,7 @@ struct LayoutCase
     std::vector<DrawItem> present;
     std::vector<DrawItem> absent;
     uint8_t handLayout = 0;
+    bool optimise = true; // off: laid out as written, like a song's bars
 };
 
 std::vector<ScoreNote> onHand (std::vector<ScoreNote> notes, uint8_t channel)
@@ -146,6 +147,39 @@ const std::vector<LayoutCase>& layoutCases()
           64 + 4 * 37 + 20,
           { verticalLine (18, 109, 180), verticalLine (45, 145, 180), beamItem (18, 45, 180), filled (18, 104), filled (45, 140) },
           {} },
+        { "a dotted eighth and a sixteenth: one beam over the tie, the second beam on the sixteenths",
+          meter (4),
+          { note (C5, 0, 375), note (C5, 375, 500) },
+          118 + 4 * 37 + 20,
+          { filled (10, 120), filled (64, 120), filled (91, 120), beamItem (18, 72, 80), beamItem (72, 99, 80), beamItem (72, 99, 95) },
+          { sign (Glyph::flagUp, 18, 80), beamItem (18, 72, 95), filled (37, 120) },
+          0,
+          false },
+        { "a sixteenth and a dotted eighth: the eighth's part beamed once",
+          meter (4),
+          { note (C5, 0, 125), note (C5, 125, 500) },
+          118 + 4 * 37 + 20,
+          { beamItem (18, 45, 80), beamItem (18, 45, 95), beamItem (45, 72, 80) },
+          { beamItem (45, 72, 95), filled (91, 120), sign (Glyph::flagUp, 72, 80) },
+          0,
+          false },
+        { "sixteenths two slots apart with a rest between keep their flags",
+          meter (4),
+          { note (C5, 125, 250), note (C5, 375, 500) },
+          118 + 4 * 37 + 20,
+          { sign (Glyph::sixteenthRest, 64, 120), sign (Glyph::flagUp, 45, 80), sign (Glyph::flagUp, 45, 88), sign (Glyph::flagUp, 99, 80),
+            sign (Glyph::flagUp, 99, 88) },
+          { beamItem (45, 99, 80) },
+          0,
+          false },
+        { "eighths beside the other staff's sixteenths share a beam",
+          meter (4),
+          { note (C5, 0, 250), note (C5, 250, 500), note (C3, 0, 125), note (C3, 125, 250), note (C3, 250, 375), note (C3, 375, 500) },
+          118 + 4 * 37 + 20,
+          { beamItem (18, 72, 80) },
+          { sign (Glyph::flagUp, 18, 80), sign (Glyph::flagUp, 72, 80) },
+          0,
+          false },
         { "a lone eighth on a downward stem",
           meter (4),
           { note (G5, 250, 500) },
@@ -161,6 +195,7 @@ BarLayout layOut (const LayoutCase& c)
     LayoutOptions options;
     options.handLayout = c.handLayout;
     options.rightHandChannel = 0;
+    options.optimise = c.optimise;
     return layoutBar (c.notes, c.info, options);
 }
 } // namespace

@@ -528,6 +528,22 @@ struct Layout
             staff.beatMinY[(size_t) b] = std::min (staff.beatMinY[(size_t) b], n.y);
             staff.beatMaxY[(size_t) b] = std::max (staff.beatMaxY[(size_t) b], n.y);
         }
+
+        // In a beat of four columns, groups two slots apart share one beam
+        // when the slot between them is held, not silent: a dotted eighth's
+        // eighth and the sixteenth after it read as one beat, not as two flags.
+        for (size_t g = 1; g < staff.groups.size(); ++g)
+        {
+            auto& later = staff.groups[g];
+            const auto& earlier = staff.groups[g - 1];
+            if (later.beam != 0 || later.beat != earlier.beat || columns[(size_t) later.beat] != 4)
+                continue;
+            if ((later.startMs - earlier.startMs) / q != 2 || earlier.longest < eighth || later.longest < eighth)
+                continue;
+            const int between = slotOf (earlier.startMs) + 1;
+            if (between < 4 && (staff.occupancy[(size_t) later.beat] & (1u << between)) != 0)
+                later.beam = 1;
+        }
     }
 
     int width() const { return std::max (kEmptyBarWidth, columnsWidth + 20); }
