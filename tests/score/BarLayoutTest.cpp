@@ -13,7 +13,7 @@ using scoretest::note;
 
 namespace
 {
-constexpr int C4 = 60, D4 = 62, F4 = 65, B3 = 59, Cs4 = 61, Fs4 = 66, C5 = 72, D5 = 74, E4 = 64, G5 = 79, F6 = 89, F7 = 101;
+constexpr int C3 = 48, C4 = 60, D4 = 62, F4 = 65, B3 = 59, Cs4 = 61, Fs4 = 66, C5 = 72, D5 = 74, E4 = 64, G5 = 79, F6 = 89, F7 = 101;
 
 DrawItem head (Glyph g, int x, int y) { return glyphItem (g, x, y, 8, 8); }
 DrawItem filled (int x, int y) { return head (Glyph::filledHead, x, y); }
@@ -31,6 +31,7 @@ struct LayoutCase
     std::vector<DrawItem> present;
     std::vector<DrawItem> absent;
     uint8_t handLayout = 0;
+    bool optimise = true; // off: laid out as written, like a song's bars
 };
 
 std::vector<ScoreNote> onHand (std::vector<ScoreNote> notes, uint8_t channel)
@@ -146,6 +147,39 @@ const std::vector<LayoutCase>& layoutCases()
           64 + 4 * 37 + 20,
           { verticalLine (18, 109, 180), verticalLine (45, 145, 180), beamItem (18, 45, 180), filled (18, 104), filled (45, 140) },
           {} },
+        { "a dotted eighth and a sixteenth: one beam over the tie, the second beam on the sixteenths",
+          meter (4),
+          { note (C5, 0, 375), note (C5, 375, 500) },
+          118 + 4 * 37 + 20,
+          { filled (10, 120), filled (64, 120), filled (91, 120), beamItem (18, 72, 80), beamItem (72, 99, 80), beamItem (72, 99, 95) },
+          { sign (Glyph::flagUp, 18, 80), beamItem (18, 72, 95), filled (37, 120) },
+          0,
+          false },
+        { "a sixteenth and a dotted eighth: the eighth's part beamed once",
+          meter (4),
+          { note (C5, 0, 125), note (C5, 125, 500) },
+          118 + 4 * 37 + 20,
+          { beamItem (18, 45, 80), beamItem (18, 45, 95), beamItem (45, 72, 80) },
+          { beamItem (45, 72, 95), filled (91, 120), sign (Glyph::flagUp, 72, 80) },
+          0,
+          false },
+        { "sixteenths two slots apart with a rest between keep their flags",
+          meter (4),
+          { note (C5, 125, 250), note (C5, 375, 500) },
+          118 + 4 * 37 + 20,
+          { sign (Glyph::sixteenthRest, 64, 120), sign (Glyph::flagUp, 45, 80), sign (Glyph::flagUp, 45, 88), sign (Glyph::flagUp, 99, 80),
+            sign (Glyph::flagUp, 99, 88) },
+          { beamItem (45, 99, 80) },
+          0,
+          false },
+        { "eighths beside the other staff's sixteenths share a beam",
+          meter (4),
+          { note (C5, 0, 250), note (C5, 250, 500), note (C3, 0, 125), note (C3, 125, 250), note (C3, 250, 375), note (C3, 375, 500) },
+          118 + 4 * 37 + 20,
+          { beamItem (18, 72, 80) },
+          { sign (Glyph::flagUp, 18, 80), sign (Glyph::flagUp, 72, 80) },
+          0,
+          false },
         { "a lone eighth on a downward stem",
           meter (4),
           { note (G5, 250, 500) },
@@ -161,6 +195,7 @@ BarLayout layOut (const LayoutCase& c)
     LayoutOptions options;
     options.handLayout = c.handLayout;
     options.rightHandChannel = 0;
+    options.optimise = c.optimise;
     return layoutBar (c.notes, c.info, options);
 }
 } // namespace
@@ -197,7 +232,7 @@ TEST (BarLayout, NoteValuesAndTiesOfLongNotes)
         // Every segment of a split note is tied, the first included, or the
         // tie to the second would not be drawn.
         { "off-beat start ties into the next beat", { note (C5, 375, 625) }, { { 375, 500, 4, 1 }, { 500, 625, 4, 1 } } },
-        { "three slots: three sixteenths", { note (C5, 0, 375) }, { { 0, 125, 4, 1 }, { 125, 250, 4, 1 }, { 250, 375, 4, 1 } } },
+        { "three slots: an eighth tied to a sixteenth", { note (C5, 0, 375) }, { { 0, 250, 3, 1 }, { 250, 375, 4, 1 } } },
         { "a dotted quarter: a quarter tied to an eighth", { note (C5, 0, 750) }, { { 0, 500, 2, 1 }, { 500, 750, 3, 1 } } },
         { "into the next bar keeps its tie", { note (C5, 1500, 2000, 3) }, { { 1500, 2000, 2, 3 } } },
     };
@@ -218,6 +253,82 @@ TEST (BarLayout, NoteValuesAndTiesOfLongNotes)
             EXPECT_NE (bar.notes[i].x, 0) << i;
         }
     }
+}
+
+TEST (BarLayout, DottedEighthsAreAnEighthAndASixteenth)
+{
+    // A dotted eighth from each sixteenth of a beat, across beat lines, and
+    // as the piece of a longer note, in the meters the score shows: each value
+    // starts on a multiple of its own length.
+    struct Expect
+    {
+        const char* name;
+        int beats;
+        ScoreNote played;
+        std::vector<std::tuple<int, int, int>> laidOut; // start, end, valueKind
+    };
+    const std::vector<Expect> cases = {
+        { "4/4, on the beat", 4, note (C5, 500, 875), { { 500, 750, 3 }, { 750, 875, 4 } } },
+        { "4/4, from the second sixteenth", 4, note (C5, 625, 1000), { { 625, 750, 4 }, { 750, 1000, 3 } } },
+        { "4/4, from the third sixteenth, across the beat", 4, note (C5, 750, 1125), { { 750, 1000, 3 }, { 1000, 1125, 4 } } },
+        { "4/4, from the fourth sixteenth, across the beat", 4, note (C5, 875, 1250), { { 875, 1000, 4 }, { 1000, 1250, 3 } } },
+        { "4/4, a beat and a dotted eighth from the second sixteenth",
+          4,
+          note (C5, 125, 875),
+          { { 125, 250, 4 }, { 250, 500, 3 }, { 500, 750, 3 }, { 750, 875, 4 } } },
+        { "4/4, ending three sixteenths into its last beat", 4, note (C5, 0, 875), { { 0, 500, 2 }, { 500, 750, 3 }, { 750, 875, 4 } } },
+        { "3/4, last beat on the beat", 3, note (C5, 1000, 1375), { { 1000, 1250, 3 }, { 1250, 1375, 4 } } },
+        { "3/4, last beat from the second sixteenth", 3, note (C5, 1125, 1500), { { 1125, 1250, 4 }, { 1250, 1500, 3 } } },
+        { "3/4, across the bar's middle beat line", 3, note (C5, 875, 1250), { { 875, 1000, 4 }, { 1000, 1250, 3 } } },
+        { "6/8, on the fourth beat", 6, note (C5, 1500, 1875), { { 1500, 1750, 3 }, { 1750, 1875, 4 } } },
+        { "6/8, sixth beat from the second sixteenth", 6, note (C5, 2625, 3000), { { 2625, 2750, 4 }, { 2750, 3000, 3 } } },
+        { "6/8, across the third beat line", 6, note (C5, 1250, 1625), { { 1250, 1500, 3 }, { 1500, 1625, 4 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LayoutOptions exact;
+        exact.optimise = false;
+        const auto bar = layoutBar ({ c.played }, meter (c.beats), exact);
+        ASSERT_EQ (bar.notes.size(), c.laidOut.size()) << describe (bar.items);
+        for (size_t i = 0; i < c.laidOut.size(); ++i)
+        {
+            const auto [start, end, kind] = c.laidOut[i];
+            EXPECT_EQ (bar.notes[i].startMs, start) << i;
+            EXPECT_EQ (bar.notes[i].endMs, end) << i;
+            EXPECT_EQ (bar.notes[i].valueKind, kind) << i;
+            EXPECT_EQ (bar.notes[i].tie, 1) << i << ": every value of a split note is tied";
+        }
+    }
+}
+
+TEST (BarLayout, ANoteTakesAtMostTwoValuesInEachBeat)
+{
+    // Every start and length on the sixteenth grid of 3/4, 4/4 and 6/8 as the
+    // score shows it: a note keeps its start and length, its values follow on
+    // without gaps, and no beat holds more than two of them (three slots of a
+    // beat are one dotted eighth, not three sixteenths).
+    for (int beats : { 3, 4, 6 })
+        for (int start = 0; start < 4 * beats; ++start)
+            for (int length = 1; start + length <= 4 * beats; ++length)
+            {
+                SCOPED_TRACE (std::to_string (beats) + " beats, sixteenths " + std::to_string (start) + " to " + std::to_string (start + length));
+                LayoutOptions exact;
+                exact.optimise = false;
+                const auto bar = layoutBar ({ note (C5, start * 125, (start + length) * 125) }, meter (beats), exact);
+                ASSERT_FALSE (bar.notes.empty());
+                EXPECT_EQ (bar.notes.front().startMs, start * 125);
+                std::vector<int> valuesInBeat ((size_t) beats, 0);
+                for (size_t i = 0; i < bar.notes.size(); ++i)
+                {
+                    if (i > 0)
+                        EXPECT_EQ (bar.notes[i].startMs, bar.notes[i - 1].endMs) << i;
+                    ++valuesInBeat[(size_t) (bar.notes[i].startMs / 500)];
+                }
+                EXPECT_EQ (bar.notes.back().endMs, (start + length) * 125);
+                for (int b = 0; b < beats; ++b)
+                    EXPECT_LE (valuesInBeat[(size_t) b], 2) << "beat " << b + 1;
+            }
 }
 
 TEST (BarLayout, SegmentsCarryTheirClockTimes)

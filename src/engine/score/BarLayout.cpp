@@ -220,11 +220,17 @@ struct Layout
                 next.endMs = next.startMs + length;
                 segments.push_back (next);
             };
-            auto threeSixteenths = [&] {
-                shape (sixteenth, q);
+            // Three slots are a dotted eighth: an eighth tied to a sixteenth,
+            // each starting on a multiple of its own length, so the beat's
+            // middle stays visible (from the second slot the sixteenth comes first).
+            auto dottedEighth = [&] (int slot) {
+                const bool sixteenthFirst = slot % 2 == 1;
+                shape (sixteenthFirst ? sixteenth : eighth, sixteenthFirst ? q : 2 * q);
                 segments.back().tie = 1;
-                append (sixteenth, q);
-                append (sixteenth, q);
+                if (sixteenthFirst)
+                    append (eighth, 2 * q);
+                else
+                    append (sixteenth, q);
             };
             // Two beats make a half; a half after a half makes a whole.
             auto halfRule = [&] (uint8_t mergedTie) {
@@ -256,7 +262,7 @@ struct Layout
                         switch (k0)
                         {
                             case 0: shape (quarter, m); break;
-                            case 1: threeSixteenths(); break;
+                            case 1: dottedEighth (1); break;
                             case 2: shape (eighth, 2 * q); break;
                             default: shape (sixteenth, q); break;
                         }
@@ -279,7 +285,7 @@ struct Layout
                         case 0:
                         case 1: shape (sixteenth, q); break;
                         case 2: shape (eighth, 2 * q); break;
-                        case 3: threeSixteenths(); break;
+                        case 3: dottedEighth (k0); break;
                         default: shape (quarter, m); break;
                     }
                 }
@@ -300,8 +306,7 @@ struct Layout
                         case 1: append (sixteenth, q); break;
                         case 2: append (eighth, 2 * q); break;
                         default:
-                            append (sixteenth, q);
-                            append (sixteenth, q);
+                            append (eighth, 2 * q);
                             append (sixteenth, q);
                             break;
                     }
@@ -522,6 +527,22 @@ struct Layout
             g.bottomY = std::max (g.bottomY, n.y);
             staff.beatMinY[(size_t) b] = std::min (staff.beatMinY[(size_t) b], n.y);
             staff.beatMaxY[(size_t) b] = std::max (staff.beatMaxY[(size_t) b], n.y);
+        }
+
+        // In a beat of four columns, groups two slots apart share one beam
+        // when the slot between them is held, not silent: a dotted eighth's
+        // eighth and the sixteenth after it read as one beat, not as two flags.
+        for (size_t g = 1; g < staff.groups.size(); ++g)
+        {
+            auto& later = staff.groups[g];
+            const auto& earlier = staff.groups[g - 1];
+            if (later.beam != 0 || later.beat != earlier.beat || columns[(size_t) later.beat] != 4)
+                continue;
+            if ((later.startMs - earlier.startMs) / q != 2 || earlier.longest < eighth || later.longest < eighth)
+                continue;
+            const int between = slotOf (earlier.startMs) + 1;
+            if (between < 4 && (staff.occupancy[(size_t) later.beat] & (1u << between)) != 0)
+                later.beam = 1;
         }
     }
 
