@@ -20,6 +20,7 @@ build=${1:-build/release}
 seconds=${2:-12}
 [ $# -gt 2 ] && shift 2 || set -- demo long quiet lesson idle
 program="$build/bramwelton_with_simulated_piano"
+. "$(dirname "$0")/../tools/demo_steps.sh"
 hz=$(getconf CLK_TCK)
 
 # One line per thread: id, user + system ticks, name. The name may hold
@@ -36,22 +37,16 @@ threads() {
 measure() {
     log=$(mktemp)
     # shellcheck disable=SC2086 # OPTIONS are words
-    "$program" $2 > "$log" 2>&1 &
-    pid=$!
-    i=0
-    until grep -q "score-demo: $3" "$log"; do
-        i=$((i + 1))
-        [ $i -lt 600 ] || { kill $pid; echo "$1: never saw '$3'" >&2; exit 1; }
-        sleep 0.1
-    done
+    demo_start "$log" "$program" $2
+    pid=$demo_pid
+    demo_wait "$3" "$1: never saw '$3'"
     sleep "$4"
     before=$(mktemp)
     after=$(mktemp)
     threads $pid > "$before"
     sleep "$seconds"
     threads $pid > "$after"
-    kill $pid
-    wait $pid 2>/dev/null || true
+    demo_stop
     awk -v pid=$pid -v hz="$hz" -v s="$seconds" -v name="$1" '
         NR == FNR { was[$1] = $2; next }
         {

@@ -11,30 +11,16 @@ fi
 build=${1:-build/release}
 out=docs/screenshots
 mkdir -p "$out"
+. "$(dirname "$0")/demo_steps.sh"
 log=$(mktemp)
-"$build/bramwelton_with_simulated_piano" --score-demo > "$log" 2>&1 &
-pid=$!
+demo_start "$log" "$build/bramwelton_with_simulated_piano" --score-demo
 
-wait_for() {
-    i=0
-    until grep -q "score-demo: $1" "$log"; do
-        i=$((i + 1))
-        if [ $i -ge 600 ]; then
-            kill $pid
-            echo "the demonstration did not reach '$1'" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-}
-
-wait_for stopped
+demo_wait stopped "the demonstration did not reach 'stopped'"
 sleep 1.5
 import -window root "$out/score_after_stop.png"
-wait_for playing
+demo_wait playing "the demonstration did not reach 'playing'"
 sleep 9 # by then the cursor has passed the view's middle and the view follows it
 import -window root "$out/score_during_play.png"
-kill $pid
-wait $pid 2>/dev/null || true
+demo_stop
 rm -f "$log"
 echo "pictures in $out"

@@ -101,6 +101,8 @@ TEST_F (UnpluggedPiano, IsLostAtTheNextPresenceCheck)
 TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
 {
     // The device is chosen on the connection page and the player says yes.
+    // No press reaches the device list: it lies left of the page and is
+    // picked only by the program, so the test picks as the list reports.
     auto& page = main().connectionPage();
     page.refreshDeviceList2();
     ASSERT_EQ (page.deviceNames, juce::StringArray ({ "Lumivelle Digital Piano", "Quiet Keys" }));

@@ -410,6 +410,28 @@ TEST_F (EducationPage, HandButtonsMuteTheirHandAndScoringGoesOn)
     EXPECT_EQ (page->recorder().clockThread().fields.handMask.load(), 2);
 }
 
+// The clock thread moves the next event on only as it plays one, so a note
+// played in the count-in of a second run reads what PLAY left there.
+TEST_F (EducationPage, ANotePlayedInTheCountInOfASecondRunScores)
+{
+    loadShortSong();
+    {
+        HandClock clock (main().midiLink());
+        playHeld (clock);
+        tick (clock, 2000 - (int) clock.tick + 1000);
+        ASSERT_EQ (recordClock.state.load(), RecordClock::playbackFinished) << "the whole song played";
+    }
+    ASSERT_TRUE (pumpUntil ([this] { return page->scoreCover().isVisible(); }));
+    click (page->scoreCover());
+
+    HandClock clock (main().midiLink());
+    playHeld (clock);
+    ASSERT_EQ (recordClock.msClock.load(), 0) << "still in the count-in";
+    playerPresses (72); // the song's first note, a little early
+    EXPECT_TRUE (pumpUntil ([this] { return page->hits == 1; }));
+    page->recorder().stopIfFinished();
+}
+
 TEST_F (EducationPage, StopShowsTheScoreAndSilencesThePiano)
 {
     loadShortSong();

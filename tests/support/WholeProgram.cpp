@@ -121,11 +121,19 @@ void WholeProgram::clickAt (juce::Component& c, juce::Point<int> inComponent)
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
-    press (*top, top->getLocalPoint (&c, inComponent));
+    const auto at = top->getLocalPoint (&c, inComponent);
+    // A point the ancestors clip away (or off the window) is not on `c`: the
+    // press would go to whatever lies there, or nowhere, and the test would
+    // go on as if `c` had been pressed.
+    ASSERT_TRUE (visibleArea (c).contains (at))
+        << c.getName() << ": " << inComponent.toString() << " lies at " << at.toString() << " of the window, outside what is visible of it ("
+        << visibleArea (c).toString() << ")";
+    press (*top, at);
 }
 
 void WholeProgram::clickRow (combox_floatinf_windows& list, int row)
 {
+    ASSERT_TRUE (juce::isPositiveAndBelow (row, list.visibleRows)) << list.getName() << " has no visible row " << row;
     const int rowHeight = list.getHeight() / list.visibleRows;
     clickAt (list, { list.getWidth() / 2, row * rowHeight + rowHeight / 2 });
 }
@@ -145,7 +153,9 @@ void WholeProgram::rightClickAt (juce::Component& c, juce::Point<int> inComponen
 {
     ASSERT_TRUE (c.isShowing()) << c.getName() << " is not on screen";
     auto* top = c.getTopLevelComponent();
-    press (*top, top->getLocalPoint (&c, inComponent), juce::ModifierKeys::rightButtonModifier);
+    const auto at = top->getLocalPoint (&c, inComponent);
+    ASSERT_TRUE (visibleArea (c).contains (at)) << c.getName() << ": " << inComponent.toString() << " is outside what is visible of it";
+    press (*top, at, juce::ModifierKeys::rightButtonModifier);
 }
 
 void WholeProgram::moveTo (juce::Component& c, juce::Point<int> inComponent)
