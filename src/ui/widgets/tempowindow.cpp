@@ -174,15 +174,10 @@ void tempowindow::setSynth (AudioSynthesiserDemo_new* synth)
 
 void tempowindow::reinitialiseOutput (const juce::String& deviceName)
 {
-    // Both panels and the rhythm page share one synthesiser: once the
-    // container has moved it, opening the same output again would only
-    // interrupt the sound.
-    auto* synth = synthSink.synth;
-    if (synth == nullptr)
-        return;
-    if (auto* device = synth->audioDeviceManager.getCurrentAudioDevice(); device != nullptr && device->getName() == deviceName)
-        return;
-    synth->reinitialiseOutput (deviceName);
+    // Both panels and the rhythm page share one synthesiser: the output it
+    // already plays on is left alone.
+    if (auto* synth = synthSink.synth; synth != nullptr && ! synth->playsOn (deviceName))
+        synth->reinitialiseOutput (deviceName);
 }
 
 void tempowindow::showSliders (int bpm, int velocity)
