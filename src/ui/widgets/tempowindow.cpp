@@ -130,7 +130,6 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
     setSize (1080, 730);
     tempoSld.setValue (120, juce::sendNotificationSync);
-    recordClickFlags.clicked.addChangeListener (this);
     signatureButtons[4]->setToggleState (true, juce::sendNotificationSync); // 4/4
     volumeSld.setValue (volume, juce::sendNotificationSync);
     setMode (rhythmMode);
@@ -148,6 +147,10 @@ void tempowindow::setMode (uint8_t newMode)
     mode = newMode == recordMode ? recordMode : rhythmMode;
     metronomeThread->stopThread (1000);
     metronomeThread->clickSink = mode == recordMode ? &ownClicks : &MetronomeClickFlags;
+    // Only the record page's panel plays the record clock's clicks.
+    recordClickFlags.clicked.removeChangeListener (this);
+    if (mode == recordMode && ! threadsStopped)
+        recordClickFlags.clicked.addChangeListener (this);
     resized();
 }
 
@@ -183,6 +186,8 @@ void tempowindow::reinitialiseOutput (const juce::String& deviceName)
 void tempowindow::showSliders (int bpm, int velocity)
 {
     tempoSld.setValue (bpm, juce::dontSendNotification);
+    if (mode == recordMode)
+        metronomeThread->setTempo ((int) tempoSld.getValue()); // what the dial shows is what play clicks
     tempoValue.setText (juce::String::formatted ("%d\nbpm", (int) tempoSld.getValue()), juce::dontSendNotification);
     volumeSld.setValue (velocity, juce::dontSendNotification);
 }
@@ -197,12 +202,14 @@ void tempowindow::stopThreads()
 
 void tempowindow::startMetronome()
 {
+    // A page or window closing has stopped the threads for good.
+    if (threadsStopped)
+        return;
     samplerSoundIndex = 15;
     if (mode == recordMode)
     {
-        // The record page's panel plays what it shows, also after showSliders
-        // moved the dial without telling anyone.
-        metronomeThread->setTempo ((int) tempoSld.getValue());
+        // A meter pressed while ParameterId 64 locks it is lit by the radio
+        // group but reaches no metronome: play clicks the meter shown.
         for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
             if (signatureButtons[(size_t) code]->getToggleState())
                 if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
@@ -210,8 +217,7 @@ void tempowindow::startMetronome()
     }
     metronomeThread->startMetronome();
     playing = 1;
-    if (! threadsStopped)
-        startTimer (kTimerMs);
+    startTimer (kTimerMs);
     play.setToggleState (true, juce::dontSendNotification);
     if (rhythmOwner != nullptr)
         rhythmOwner->metronomeStateChanged (true);
@@ -382,7 +388,8 @@ void tempowindow::timerCallback()
         }
     }
 
-    playRecordClicks();
+    if (mode == recordMode)
+        playRecordClicks();
 
     if (! somethingClicks())
         stopTimer();
