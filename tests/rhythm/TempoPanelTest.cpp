@@ -394,7 +394,8 @@ TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
 }
 
 // Idle panels cost nothing: each polls its click flags only while its own
-// metronome runs; a record clock tells them of each click it raises.
+// metronome runs; a record clock tells the record page's panel of each
+// click it raises.
 TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
 {
     RhythmPanel rhythm;
