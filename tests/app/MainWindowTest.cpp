@@ -1,9 +1,13 @@
 #include "pages/RecordWindow.h"
 #include "record/RecordingFile.h"
+#include "sound/SoundTestSupport.h"
 #include "state/RecordClock.h"
 #include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace
 {
@@ -248,6 +252,82 @@ TEST_F (ProgramStart, TheAudioOutputFollowsThePianosNameOnTheDeviceManagersNotic
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (listed, 3);
     EXPECT_EQ (main().chosenAudioOutput, "USB Audio (Lumivelle 300)");
+}
+
+// The piano's output is chosen again each time the outputs change. Chosen
+// while it plays, it is left alone (reopening it would break the sound off);
+// chosen after it failed to open, was pulled out or stopped, it is opened again.
+TEST_F (AtTheMainMenu, ThePianosOutputChosenAgainOpensUnlessItPlays)
+{
+    // The program's sound on outputs the test plugs in and pulls out.
+    auto& devices = main().drumSynth().audioDeviceManager;
+    devices.closeAudioDevice();
+    auto type = std::make_unique<soundtest::OfflineAudioDeviceType> (juce::StringArray { "Speakers" }, 0, 48000.0);
+    auto& outputs = *type;
+    devices.addAudioDeviceType (std::move (type));
+    devices.setCurrentAudioDeviceType ("Offline", true);
+    auto listed = std::make_shared<int> (0);
+    main().listAudioOutputs = [listed, &outputs]
+    {
+        ++*listed;
+        return outputs.getDeviceNames (false);
+    };
+
+    struct Starts final : juce::AudioIODeviceCallback
+    {
+        explicit Starts (juce::AudioDeviceManager& m) : manager (m) { manager.addAudioCallback (this); }
+        ~Starts() override { manager.removeAudioCallback (this); }
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override {}
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override { ++count; }
+        void audioDeviceStopped() override {}
+        juce::AudioDeviceManager& manager;
+        int count = 0;
+    } starts (devices);
+    ASSERT_EQ (starts.count, 1) << "the speakers play";
+
+    const juce::String piano ("USB Audio (Lumivelle 300)");
+    auto playing = [&devices]
+    {
+        auto* d = devices.getCurrentAudioDevice();
+        return d != nullptr && d->isPlaying() ? d->getName() : juce::String ("nothing");
+    };
+
+    struct Step
+    {
+        const char* what;
+        juce::StringArray outputs;
+        bool refused;          // the piano's output fails to open
+        bool stopFirst;        // the device in use stops playing before the change
+        std::optional<bool> opened;
+        const char* plays;
+    };
+    const Step steps[] = {
+        { "held by another program", { "Speakers", piano }, true, false, false, "nothing" },
+        { "free, chosen again as another output comes", { "Speakers", piano, "HDMI" }, false, false, true, piano.toRawUTF8() },
+        { "chosen again while it plays", { "Speakers", piano }, false, false, false, piano.toRawUTF8() },
+        { "pulled out", { "Speakers" }, false, false, {}, nullptr },
+        { "plugged in again", { "Speakers", piano }, false, false, true, piano.toRawUTF8() },
+        { "chosen again after it stopped", { "Speakers", piano, "HDMI" }, false, true, true, piano.toRawUTF8() },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        if (step.stopFirst)
+            devices.getCurrentAudioDevice()->stop();
+        outputs.refused = step.refused ? juce::StringArray { piano } : juce::StringArray();
+        const int startsBefore = starts.count, listedBefore = *listed;
+        outputs.setOutputs (step.outputs);
+        main().audioOutputDevices().sendChangeMessage();
+        ASSERT_TRUE (pumpUntil ([&] { return *listed > listedBefore; }));
+        if (step.outputs.contains (piano))
+            EXPECT_EQ (main().chosenAudioOutput, piano);
+        if (step.opened)
+            EXPECT_EQ (starts.count > startsBefore, *step.opened);
+        if (step.plays != nullptr)
+            EXPECT_EQ (playing(), juce::String (step.plays));
+    }
+    main().listAudioOutputs = nullptr;
 }
 
 TEST (IdentifiedPiano, TheModelLabelAndTheTwinButtonFollowTheModel)

@@ -7,12 +7,14 @@
 #include "rhythm/TapTempo.h"
 #include "sound/SoundTestSupport.h"
 #include "widgets/AudioSynthesiserDemo.h"
+#include "widgets/SynthSink.h"
 #include "widgets/tempojiajianzhuanyong.h"
 #include "widgets/tempowindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -245,21 +247,23 @@ TEST (TempoPanelRecordMode, RecordClicksPlayAtTheClickVolumeEvenBeforeTheSliderM
 }
 
 // Play on the record page's panel clicks the tempo and meter the panel
-// shows, however they came there: the dial turned, a meter pressed, or the
-// page moving the dial silently.
+// shows, however they came there: the dial turned, a meter pressed (also one
+// the locked meter only lights), or the page moving the dial silently.
 TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
 {
-    struct Case { const char* name; int code; int bpm; bool silently; const char* bar; };
+    struct Case { const char* name; int code; int bpm; bool silently; bool meterLocked; const char* bar; };
     const Case cases[] = {
-        { "3/4 at 80", 3, 80, false, "ANNANNA" },
-        { "6/4 at 150", 6, 150, false, "ANNNNNANN" },
-        { "2/4 at 66, dial moved by the page", 2, 66, true, "ANANA" },
-        { "4/4 at 280 plays the top tempo", 4, 280, false, "ANNNANNNA" },
+        { "3/4 at 80", 3, 80, false, false, "ANNANNA" },
+        { "6/4 at 150", 6, 150, false, false, "ANNNNNANN" },
+        { "2/4 at 66, dial moved by the page", 2, 66, true, false, "ANANA" },
+        { "4/4 at 280 plays the top tempo", 4, 280, false, false, "ANNNANNNA" },
+        { "3/4 lit while ParameterId 64 locks the meter", 3, 100, false, true, "ANNANNA" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         RecordPanel r;
+        pianoParameters.id64 = c.meterLocked ? 1 : 0;
         if (c.code != 4)
         {
             r.panel.signatureButton (c.code).triggerClick();
@@ -390,7 +394,8 @@ TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
 }
 
 // Idle panels cost nothing: each polls its click flags only while its own
-// metronome runs; a record clock tells them of each click it raises.
+// metronome runs; a record clock tells the record page's panel of each
+// click it raises.
 TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
 {
     RhythmPanel rhythm;
@@ -431,5 +436,89 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
     EXPECT_FALSE (r.panel.isTimerRunning());
     recordClock.state = stateBefore;
     rhythmPanel.stopThreads();
+}
+
+// A click of the record clock, raised and told as its thread does, sounds
+// once on the one sampler both pages' panels play on: at the click volume,
+// neither doubled nor lost, with or without the rhythm page's panel; a click
+// told once is not heard again with the next.
+TEST (TempoPanel, ARecordClockClickSoundsOnceOnTheSampler)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kFrames = 4096;
+    constexpr int kClickVolume = 90;
+    const std::pair<std::atomic<uint8_t>*, int> clicks[] = { { &recordClickFlags.accentClick, 1 },
+                                                             { &recordClickFlags.normalClick, 0 } };
+
+    // The accent, then the other beat, each played once straight on a sampler.
+    std::vector<juce::AudioBuffer<float>> once;
+    {
+        auto synth = soundtest::makeOfflineSynth (kRate);
+        rhythm::SynthSink direct (synth.get());
+        for (auto [flag, note] : clicks)
+        {
+            direct.playNow (note, kClickVolume / 127.0f);
+            once.push_back (soundtest::render (*synth, kFrames));
+            ASSERT_TRUE (soundtest::anyNonZero (once.back(), 0, kFrames));
+        }
+    }
+    auto largestDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float most = 0.0f;
+        for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
+            for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+                most = std::max (most, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return most;
+    };
+
+    for (const bool rhythmPageToo : { true, false })
+    {
+        SCOPED_TRACE (rhythmPageToo ? "both pages' panels" : "the record page's panel alone");
+        auto synth = soundtest::makeOfflineSynth (kRate);
+        std::optional<RhythmPanel> rhythm;
+        if (rhythmPageToo)
+        {
+            rhythm.emplace();
+            rhythm->panel.setSink (nullptr);
+            rhythm->panel.setSynth (synth.get());
+        }
+        RecordPanel record;
+        record.panel.setSink (nullptr);
+        record.panel.setSynth (synth.get());
+        metronomeClickVolume = kClickVolume;
+
+        for (size_t i = 0; i < std::size (clicks); ++i)
+        {
+            auto* flag = clicks[i].first;
+            *flag = 1;
+            recordClickFlags.clicked.sendChangeMessage();
+            ASSERT_TRUE (apptest::pumpUntil ([flag] { return flag->load() == 0; })) << "the click was not played";
+            EXPECT_LT (largestDifference (soundtest::render (*synth, kFrames), once[i]), 1.0e-6f) << "click " << i;
+        }
+        if (rhythm)
+            rhythm->panel.stopThreads();
+        record.panel.stopThreads();
+    }
+}
+
+// After a page or the window closing stopped the threads, nothing starts the
+// metronome again: neither the play button nor the rhythm page.
+TEST (TempoPanel, NoMetronomeStartsAfterTheThreadsStopped)
+{
+    RhythmPanel rhythm;
+    RecordPanel record;
+    for (auto* panel : { &rhythm.panel, &record.panel })
+    {
+        SCOPED_TRACE (panel->getName());
+        panel->stopThreads();
+        panel->playButton().triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        panel->startMetronome();
+        EXPECT_FALSE (panel->metronome().isThreadRunning());
+        EXPECT_FALSE (panel->isTimerRunning());
+        EXPECT_FALSE (panel->isPlaying());
+        EXPECT_FALSE (panel->playButton().getToggleState());
+    }
+    EXPECT_TRUE (rhythm.owner.states.empty()) << "the rhythm page was told of a metronome that never ran";
 }
 } // namespace

@@ -272,9 +272,15 @@ int OfflineAudioDeviceType::getIndexOfDevice (juce::AudioIODevice* device, bool 
 
 juce::AudioIODevice* OfflineAudioDeviceType::createDevice (const juce::String& outputDeviceName, const juce::String&)
 {
-    if (! names.contains (outputDeviceName))
+    if (! names.contains (outputDeviceName) || refused.contains (outputDeviceName))
         return nullptr;
     return new OfflineAudioDevice (outputDeviceName, rate, outputs);
+}
+
+void OfflineAudioDeviceType::setOutputs (juce::StringArray outputNames)
+{
+    names = std::move (outputNames);
+    callDeviceChangeListeners();
 }
 
 //==============================================================================

@@ -99,6 +99,12 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName) override;
 
+    // Outputs plugged in or pulled out: the managers using this type hear of
+    // it at once, as they do from a system's device type.
+    void setOutputs (juce::StringArray outputNames);
+    // Listed outputs that fail to open, as one that another program holds.
+    juce::StringArray refused;
+
 private:
     juce::StringArray names;
     int defaultIndex;

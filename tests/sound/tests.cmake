@@ -1,5 +1,4 @@
 target_sources(bramwelton_tests PRIVATE
-    ${BRAMWELTON_DIR}/tests/sound/SoundTestSupport.cpp
     ${BRAMWELTON_DIR}/tests/sound/EmbeddedSoundsTest.cpp
     ${BRAMWELTON_DIR}/tests/sound/SamplerVoiceTest.cpp
     ${BRAMWELTON_DIR}/tests/sound/DrumSynthesiserTest.cpp

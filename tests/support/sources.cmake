@@ -12,3 +12,5 @@ target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/support/T
 target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/Pump.cpp
     ${BRAMWELTON_DIR}/tests/support/WholeProgram.cpp)
+# Audio outputs that render only when a test asks, for unit and window tests.
+target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/sound/SoundTestSupport.cpp)

@@ -397,13 +397,14 @@ void MainWindow::changeListenerCallback (juce::ChangeBroadcaster*)
 void MainWindow::chooseAudioOutput (const juce::StringArray& names)
 {
     const int i = findPianoAudioOutput (names, juce::String (pianoCatalogue.modelName));
-    // The output in use is not opened again.
-    if (i < 0 || names[i] == chosenAudioOutput)
+    if (i < 0)
         return;
     chosenAudioOutput = names[i];
-    audioSynth->reinitialiseOutput (chosenAudioOutput);
-    rhythmWindow.reinitialiseOutput (chosenAudioOutput);
-    recordWindow.reinitialiseOutput (chosenAudioOutput);
+    // The output that plays is not opened again (that would break the sound
+    // off); the same one chosen after it failed to open or was lost is. The
+    // pages' tempo panels play on this same synthesiser.
+    if (! audioSynth->playsOn (chosenAudioOutput))
+        audioSynth->reinitialiseOutput (chosenAudioOutput);
 }
 
 void MainWindow::onPianoIdentified()

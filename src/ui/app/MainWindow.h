@@ -70,7 +70,8 @@ public:
     // Read again only when the device manager says its devices changed.
     std::function<juce::StringArray()> listAudioOutputs;
     juce::AudioDeviceManager& audioOutputDevices() { return outputDevices; }
-    // The output the drum and metronome sound was last moved to.
+    // The piano's output last chosen for the drum and metronome sound (it may
+    // have failed to open).
     juce::String chosenAudioOutput;
 
     // For tests and the pages.

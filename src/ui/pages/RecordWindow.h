@@ -45,8 +45,6 @@ public:
     // The sampler the tempo panel plays the record clock's clicks on.
     void setSynth (AudioSynthesiserDemo_new* synth) { tempoPanelComponent.setSynth (synth); }
     tempowindow& tempoPanel() { return tempoPanelComponent; }
-    // The audio output the container moved the sampler to.
-    void reinitialiseOutput (const juce::String& deviceName) { tempoPanelComponent.reinitialiseOutput (deviceName); }
     juce::SidePanel* tempoSidePanel() { return sidePanel.get(); }
 
     void recordInitialSettings();

@@ -58,8 +58,6 @@ public:
     float getRhythmVolume() const noexcept { return rhythmVolume; }
     TimeRunforDrum& rhythm() noexcept { return *rhythmThread; }
     tempowindow& tempoPanel() noexcept { return *panel; }
-    // The audio output the container moved the sampler to.
-    void reinitialiseOutput (const juce::String& deviceName) { panel->reinitialiseOutput (deviceName); }
     tempojiajianzhuanyong& tempoControl() noexcept { return *tempoCtl; }
     juce::SidePanel* tempoSidePanel() noexcept { return sidePanel.get(); }
 

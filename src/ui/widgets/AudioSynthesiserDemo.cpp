@@ -14,6 +14,14 @@ void AudioSynthesiserDemo_new::reinitialiseOutput (const juce::String& deviceNam
     audioDeviceManager.initialise (0, 2, nullptr, true, deviceName, nullptr);
 }
 
+bool AudioSynthesiserDemo_new::playsOn (const juce::String& deviceName) const
+{
+    // A device that failed to open is none; one that was pulled out or broke
+    // down may stay current but no longer plays.
+    auto* device = audioDeviceManager.getCurrentAudioDevice();
+    return device != nullptr && device->getName() == deviceName && device->isOpen() && device->isPlaying();
+}
+
 //==============================================================================
 AudioSynthesiserDemo::AudioSynthesiserDemo()
     : KitSynthesiserComponent (nullptr, false)

@@ -77,6 +77,9 @@ public:
     // Opens the output whose name matches deviceName, else the default one.
     // Message thread.
     void reinitialiseOutput (const juce::String& deviceName);
+    // True while the output of that name is open and playing: opening it
+    // again would only break the sound off. Message thread.
+    bool playsOn (const juce::String& deviceName) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioSynthesiserDemo_new)
 };

@@ -16,9 +16,7 @@
 // sets itself as the panel's recordOwner, calls tempowindow::setMode (1) and
 // sets the tempo slider to 120 and the volume slider to 127 without
 // notification. The panel plays RecordClickFlags at metronomeClickVolume,
-// which its volume slider sets. When MainWindow moves the drum sound to
-// another output it calls tempowindow::reinitialiseOutput on the rhythm
-// page's panel; the record page's panel gets the same call beside it.
+// which its volume slider sets.
 class TempoPanelOwner
 {
 public:

@@ -130,7 +130,6 @@ tempowindow::tempowindow() : tapClock (monotonicMs), metronomeThread (std::make_
 
     setSize (1080, 730);
     tempoSld.setValue (120, juce::sendNotificationSync);
-    recordClickFlags.clicked.addChangeListener (this);
     signatureButtons[4]->setToggleState (true, juce::sendNotificationSync); // 4/4
     volumeSld.setValue (volume, juce::sendNotificationSync);
     setMode (rhythmMode);
@@ -148,6 +147,10 @@ void tempowindow::setMode (uint8_t newMode)
     mode = newMode == recordMode ? recordMode : rhythmMode;
     metronomeThread->stopThread (1000);
     metronomeThread->clickSink = mode == recordMode ? &ownClicks : &MetronomeClickFlags;
+    // Only the record page's panel plays the record clock's clicks.
+    recordClickFlags.clicked.removeChangeListener (this);
+    if (mode == recordMode && ! threadsStopped)
+        recordClickFlags.clicked.addChangeListener (this);
     resized();
 }
 
@@ -174,20 +177,17 @@ void tempowindow::setSynth (AudioSynthesiserDemo_new* synth)
 
 void tempowindow::reinitialiseOutput (const juce::String& deviceName)
 {
-    // Both panels and the rhythm page share one synthesiser: once the
-    // container has moved it, opening the same output again would only
-    // interrupt the sound.
-    auto* synth = synthSink.synth;
-    if (synth == nullptr)
-        return;
-    if (auto* device = synth->audioDeviceManager.getCurrentAudioDevice(); device != nullptr && device->getName() == deviceName)
-        return;
-    synth->reinitialiseOutput (deviceName);
+    // Both panels and the rhythm page share one synthesiser: the output it
+    // already plays on is left alone.
+    if (auto* synth = synthSink.synth; synth != nullptr && ! synth->playsOn (deviceName))
+        synth->reinitialiseOutput (deviceName);
 }
 
 void tempowindow::showSliders (int bpm, int velocity)
 {
     tempoSld.setValue (bpm, juce::dontSendNotification);
+    if (mode == recordMode)
+        metronomeThread->setTempo ((int) tempoSld.getValue()); // what the dial shows is what play clicks
     tempoValue.setText (juce::String::formatted ("%d\nbpm", (int) tempoSld.getValue()), juce::dontSendNotification);
     volumeSld.setValue (velocity, juce::dontSendNotification);
 }
@@ -202,12 +202,14 @@ void tempowindow::stopThreads()
 
 void tempowindow::startMetronome()
 {
+    // A page or window closing has stopped the threads for good.
+    if (threadsStopped)
+        return;
     samplerSoundIndex = 15;
     if (mode == recordMode)
     {
-        // The record page's panel plays what it shows, also after showSliders
-        // moved the dial without telling anyone.
-        metronomeThread->setTempo ((int) tempoSld.getValue());
+        // A meter pressed while ParameterId 64 locks it is lit by the radio
+        // group but reaches no metronome: play clicks the meter shown.
         for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
             if (signatureButtons[(size_t) code]->getToggleState())
                 if (const int signature = rhythm::timeSignatureCode (code).recordMetronomeSignature; signature >= 0)
@@ -215,8 +217,7 @@ void tempowindow::startMetronome()
     }
     metronomeThread->startMetronome();
     playing = 1;
-    if (! threadsStopped)
-        startTimer (kTimerMs);
+    startTimer (kTimerMs);
     play.setToggleState (true, juce::dontSendNotification);
     if (rhythmOwner != nullptr)
         rhythmOwner->metronomeStateChanged (true);
@@ -387,7 +388,8 @@ void tempowindow::timerCallback()
         }
     }
 
-    playRecordClicks();
+    if (mode == recordMode)
+        playRecordClicks();
 
     if (! somethingClicks())
         stopTimer();

@@ -16,10 +16,12 @@
 class AudioSynthesiserDemo_new;
 
 // The tempo, metronome and time-signature panel: on the rhythm page (mode 0,
-// its metronome) and on the record page (mode 1, the record meter and
-// tempo). Its 2 ms timer plays the metronome clicks at their due times and
-// the record clock's clicks at once; it runs only while its metronome or a
-// record clock runs. Message thread.
+// the meters and play of the page's metronome) and on the record page (mode
+// 1, the record meter, tempo and click volume, with a metronome of its own).
+// Its 2 ms timer runs only while its own metronome runs, and plays that
+// metronome's clicks at their due times. The record page's panel alone also
+// plays the record clock's clicks, at once, when the clock tells of them.
+// Message thread.
 class tempowindow final : public juce::Component,
                           public juce::Timer,
                           private juce::ChangeListener,
@@ -53,7 +55,8 @@ public:
     // For tests: clicks go here instead of the sampler.
     void setSink (rhythm::DrumSink* sink) { clickSink = sink != nullptr ? sink : &synthSink; }
 
-    // Moves the tempo and volume sliders (and the tempo shown), telling no one.
+    // Moves the tempo and volume sliders (and the tempo shown), telling no
+    // one; in mode 1 the panel's own metronome takes the tempo.
     void showSliders (int bpm, int velocity);
 
     void selectTimeSignature (int code);
@@ -64,7 +67,8 @@ public:
     void stopMetronome();
     bool isPlaying() const noexcept { return playing != 0; }
     TimeRunforDrum& metronome() noexcept { return *metronomeThread; }
-    // The click timer and the metronome thread stop before the sampler goes.
+    // The click timer and the metronome thread stop before the sampler goes;
+    // nothing starts them again.
     void stopThreads();
 
     // The velocity of this panel's metronome clicks, 0..127.
