@@ -188,7 +188,7 @@ TEST_F (Transfers, TheUploadGoesToTheUserCurveAfterEveryPresetThePianoReports)
     for (const Case c : { Case { 3, 4 }, Case { 5, 6 }, Case { 7, 8 }, Case { 126, 127 }, Case { 127, std::nullopt } })
     {
         fromPiano (hex ("F0 MFR 32 0E 0A " + toHex ({ (uint8_t) c.reported }) + " 01 F7"));
-        EXPECT_EQ (pianoParameters.curveCount, std::min (c.reported, 5));
+        EXPECT_EQ (pianoParameters.curveCount, c.reported);
         sent();
         owner.warnings.clear();
         link->uploadUserCurve();
