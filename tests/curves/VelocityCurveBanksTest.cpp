@@ -43,9 +43,9 @@ TEST (VelocityCurveBanks, EveryCurveChoiceHasThePianosNumberAndAtMostOneEntry)
     struct Case
     {
         int count;
-        int listed;                      // choices before the user curve
+        int listed; // choices before the user curve
         std::optional<uint8_t> userNumber;
-        std::vector<int> entries;        // entry of choice 0 .. listed; -1 none
+        std::vector<int> entries; // entry of choice 0 .. listed; -1 none
     };
     // clang-format off
     const Case cases[] = {

@@ -352,7 +352,8 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     for (int i = 0; i < 300; ++i)      // no end of names: the list stops where a 7-bit count ends
         from ("0E 0D 01 00 43");
     EXPECT_EQ (pianoCatalogue.chorusTypeNames.size(), CatalogueReader::maxEffectNames);
-    EXPECT_EQ (pages.named ("global"), (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
+    EXPECT_EQ (pages.named ("global"),
+        (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
         << "the effect lists are filled once, when their count is reached";
 
     from ("0E 01 02 4C 56");

@@ -192,8 +192,8 @@ globalwindow::globalwindow()
     // Until the piano sends its curves, the presets are the linear curve the
     // banks start with, so the editor shows a curve rather than zeros.
     velocityCurveBanks.makePresetsLinear (pianoParameters.curveCount);
-    velocityCurveBanks.loadChoice (VelocityCurveBanks::boundedSelection (pianoParameters.selectedCurve, pianoParameters.curveCount),
-        pianoParameters.curveCount);
+    velocityCurveBanks.loadChoice (
+        VelocityCurveBanks::boundedSelection (pianoParameters.selectedCurve, pianoParameters.curveCount), pianoParameters.curveCount);
     curveCombo.setSelectedItemIndex (pianoParameters.selectedCurve, juce::dontSendNotification);
     selectCurveSide (0);
     showPage (1);
