@@ -65,14 +65,12 @@ TEST (VelocityCurveBanks, EveryCurveChoiceHasThePianosNumberAndAtMostOneEntry)
     {
         SCOPED_TRACE (c.count);
         EXPECT_EQ (V::listedCurveCount (c.count), c.listed);
-        EXPECT_EQ (V::pianoCurveNumber (c.listed, c.count), c.userNumber) << "the user curve";
-        EXPECT_EQ (V::pianoCurveNumber (-1, c.count), std::nullopt);
-        EXPECT_EQ (V::pianoCurveNumber (c.listed + 1, c.count), std::nullopt) << "past the user curve";
+        EXPECT_EQ (V::pianoCurveNumber (c.listed), c.userNumber) << "the user curve";
 
         // Page to piano and back: each of the piano's curves keeps its place.
         for (int choice = 0; choice < c.listed; ++choice)
         {
-            const auto number = V::pianoCurveNumber (choice, c.count);
+            const auto number = V::pianoCurveNumber (choice);
             ASSERT_TRUE (number.has_value()) << choice;
             EXPECT_EQ (*number, choice + 1);
             EXPECT_EQ (V::choiceOfPianoNumber (*number, c.count), choice);
@@ -90,10 +88,20 @@ TEST (VelocityCurveBanks, EveryCurveChoiceHasThePianosNumberAndAtMostOneEntry)
             EXPECT_EQ (entry.value_or (-1), c.entries[choice]) << "choice " << choice;
         }
         EXPECT_EQ (V::presetEntry (c.listed, c.count), V::boundedCurveCount (c.count)) << "the user curve's entry";
+        EXPECT_EQ (V::presetEntry (c.listed + 1, c.count).value_or (-1), c.listed + 1 < V::presetEntries ? c.listed + 1 : -1)
+            << "the piano's data past its user curve keeps its own entry";
         for (int index = -1; index <= 130; ++index)
             if (const auto e = V::presetEntry (index, c.count))
                 EXPECT_TRUE (*e >= 0 && *e < V::presetEntries) << index;
     }
+}
+
+TEST (VelocityCurveBanks, NoChoiceHasANumberPastSevenBits)
+{
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (-1), std::nullopt);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (126), 127);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (127), std::nullopt);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (1000), std::nullopt);
 }
 
 TEST (VelocityCurveBanks, ThePianosCurveDataIsStoredOnlyInsideTheTable)

@@ -81,7 +81,7 @@ void MidiLink::sendParameter (ParameterId id, int value)
         stored = *parameterSlot (id);
     else if (row->form == sysex::Form::selectedCurve)
     {
-        const auto number = VelocityCurveBanks::pianoCurveNumber (pianoParameters.selectedCurve, pianoParameters.curveCount);
+        const auto number = VelocityCurveBanks::pianoCurveNumber (pianoParameters.selectedCurve);
         if (!number)
             return;
         stored = *number - 1;

@@ -35,7 +35,7 @@ int stepValue (int step, const PianoParameterBlock& block)
 std::vector<uint8_t> curveBlockBody (int curveCount, int block, const std::array<uint8_t, 512>& buffer)
 {
     // The user curve is the list's last choice.
-    const auto k = VelocityCurveBanks::pianoCurveNumber (VelocityCurveBanks::listedCurveCount (curveCount), curveCount);
+    const auto k = VelocityCurveBanks::pianoCurveNumber (VelocityCurveBanks::listedCurveCount (curveCount));
     if (!k)
         return {};
     const int b = std::clamp (block, 0, blockCount - 1);

@@ -17,9 +17,9 @@ int VelocityCurveBanks::boundedSelection (int selected, int curveCount) noexcept
     return std::clamp (selected, 0, listedCurveCount (curveCount));
 }
 
-std::optional<uint8_t> VelocityCurveBanks::pianoCurveNumber (int choice, int curveCount) noexcept
+std::optional<uint8_t> VelocityCurveBanks::pianoCurveNumber (int choice) noexcept
 {
-    if (choice < 0 || choice > listedCurveCount (curveCount) || choice + 1 > 127)
+    if (choice < 0 || choice + 1 > 127)
         return std::nullopt;
     return (uint8_t) (choice + 1);
 }

@@ -44,9 +44,8 @@ struct VelocityCurveBanks
     // curve); the piano numbers the same list from 1, in 7 bits.
     static int listedCurveCount (int curveCount) noexcept;
     static int boundedSelection (int selected, int curveCount) noexcept;
-    // The piano's number for a choice; nothing for a choice outside the list
-    // or a number past 7 bits.
-    static std::optional<uint8_t> pianoCurveNumber (int choice, int curveCount) noexcept;
+    // The piano's number for a choice; nothing when it would not fit in 7 bits.
+    static std::optional<uint8_t> pianoCurveNumber (int choice) noexcept;
     // The choice for a number the piano reports, kept inside the list.
     static int choiceOfPianoNumber (int number, int curveCount) noexcept;
     // The preset entry that holds the piano's curve `index` (`curveCount` =
