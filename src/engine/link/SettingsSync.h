@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // What the settings sync and the user-curve upload send, as plain tables.
