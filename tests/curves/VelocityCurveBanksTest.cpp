@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
+#include <vector>
 
 TEST (VelocityCurveBanks, CurveCountAndSelectionStayInsideThePresetTable)
 {
@@ -11,7 +13,8 @@ TEST (VelocityCurveBanks, CurveCountAndSelectionStayInsideThePresetTable)
     EXPECT_EQ (VelocityCurveBanks::boundedCurveCount (-1), 0);
     EXPECT_EQ (VelocityCurveBanks::boundedSelection (4, 3), 3);
     EXPECT_EQ (VelocityCurveBanks::boundedSelection (-1, 3), 0);
-    EXPECT_EQ (VelocityCurveBanks::boundedSelection (9, 120), 5);
+    EXPECT_EQ (VelocityCurveBanks::boundedSelection (9, 120), 9) << "the list holds every curve the piano has";
+    EXPECT_EQ (VelocityCurveBanks::boundedSelection (130, 200), 127);
 
     VelocityCurveBanks banks;
     banks.presets[4][0].fill (9);
@@ -30,6 +33,75 @@ TEST (VelocityCurveBanks, CurveCountAndSelectionStayInsideThePresetTable)
     EXPECT_EQ (banks.reference, banks.current);
     banks.loadPreset (99);
     EXPECT_EQ (banks.current, banks.presets[5]);
+}
+
+// The curve list's choices, the piano's numbers for them and the preset entry
+// that keeps each, for every count a piano may report, hostile ones too.
+TEST (VelocityCurveBanks, EveryCurveChoiceHasThePianosNumberAndAtMostOneEntry)
+{
+    using V = VelocityCurveBanks;
+    struct Case
+    {
+        int count;
+        int listed; // choices before the user curve
+        std::optional<uint8_t> userNumber;
+        std::vector<int> entries; // entry of choice 0 .. listed; -1 none
+    };
+    // clang-format off
+    const Case cases[] = {
+        { -1,  0,   1,              { 0 } },
+        { 0,   0,   1,              { 0 } },
+        { 1,   1,   2,              { 0, 1 } },
+        { 3,   3,   4,              { 0, 1, 2, 3 } },
+        { 5,   5,   6,              { 0, 1, 2, 3, 4, 5 } },
+        { 6,   6,   7,              { 0, 1, 2, 3, 4, -1, 5 } },
+        { 7,   7,   8,              { 0, 1, 2, 3, 4, -1, -1, 5 } },
+        { 126, 126, 127,            {} },
+        { 127, 127, std::nullopt,   {} },
+        { 200, 127, std::nullopt,   {} },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.count);
+        EXPECT_EQ (V::listedCurveCount (c.count), c.listed);
+        EXPECT_EQ (V::pianoCurveNumber (c.listed), c.userNumber) << "the user curve";
+
+        // Page to piano and back: each of the piano's curves keeps its place.
+        for (int choice = 0; choice < c.listed; ++choice)
+        {
+            const auto number = V::pianoCurveNumber (choice);
+            ASSERT_TRUE (number.has_value()) << choice;
+            EXPECT_EQ (*number, choice + 1);
+            EXPECT_EQ (V::choiceOfPianoNumber (*number, c.count), choice);
+        }
+        if (c.userNumber)
+            EXPECT_EQ (V::choiceOfPianoNumber (*c.userNumber, c.count), c.listed);
+        // Numbers the piano has no curve for stay inside the list.
+        EXPECT_EQ (V::choiceOfPianoNumber (0, c.count), 0);
+        EXPECT_EQ (V::choiceOfPianoNumber (c.listed + 2, c.count), c.listed);
+        EXPECT_EQ (V::choiceOfPianoNumber (255, c.count), c.listed);
+
+        for (size_t choice = 0; choice < c.entries.size(); ++choice)
+        {
+            const auto entry = V::presetEntry ((int) choice, c.count);
+            EXPECT_EQ (entry.value_or (-1), c.entries[choice]) << "choice " << choice;
+        }
+        EXPECT_EQ (V::presetEntry (c.listed, c.count), V::boundedCurveCount (c.count)) << "the user curve's entry";
+        EXPECT_EQ (V::presetEntry (c.listed + 1, c.count).value_or (-1), c.listed + 1 < V::presetEntries ? c.listed + 1 : -1)
+            << "the piano's data past its user curve keeps its own entry";
+        for (int index = -1; index <= 130; ++index)
+            if (const auto e = V::presetEntry (index, c.count))
+                EXPECT_TRUE (*e >= 0 && *e < V::presetEntries) << index;
+    }
+}
+
+TEST (VelocityCurveBanks, NoChoiceHasANumberPastSevenBits)
+{
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (-1), std::nullopt);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (126), 127);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (127), std::nullopt);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (1000), std::nullopt);
 }
 
 TEST (VelocityCurveBanks, ThePianosCurveDataIsStoredOnlyInsideTheTable)

@@ -333,9 +333,11 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     EXPECT_EQ (pianoCatalogue.styleNames[128], "C");
     EXPECT_EQ (pianoCatalogue.styleNames[126], "Style 127");
 
-    from ("0E 0A 09 08");
-    EXPECT_EQ (pianoParameters.curveCount, 5);
-    EXPECT_EQ (pianoParameters.selectedCurve, 5);
+    from ("0E 0A 09 08");              // more curves than the preset table keeps
+    EXPECT_EQ (pianoParameters.curveCount, 9);
+    EXPECT_EQ (pianoParameters.selectedCurve, 8);
+    from ("0E 0A 03 08");              // a selection past the user curve
+    EXPECT_EQ (pianoParameters.selectedCurve, 3);
     from ("0E 0A 02 04");
     EXPECT_EQ (pianoParameters.selectedCurve, 2);
 
@@ -350,7 +352,8 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     for (int i = 0; i < 300; ++i)      // no end of names: the list stops where a 7-bit count ends
         from ("0E 0D 01 00 43");
     EXPECT_EQ (pianoCatalogue.chorusTypeNames.size(), CatalogueReader::maxEffectNames);
-    EXPECT_EQ (pages.named ("global"), (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
+    EXPECT_EQ (pages.named ("global"),
+        (std::vector<RecordingPages::Call> { { "global", 83, 0 }, { "global", 83, 0 }, { "global", 83, 0 }, { "global", 88, 0 } }))
         << "the effect lists are filled once, when their count is reached";
 
     from ("0E 01 02 4C 56");

@@ -52,6 +52,8 @@ const ReportCase reportCases[] = {
     { "split pan", "08 08 50", 25, 16, { { "ctrl", 25, 0xB4, 10, 0x50 }, { "voice", 25, 16 } } },
     { "layer pan", "08 09 00", 26, -64, { { "ctrl", 26, 0xB5, 10, 0 }, { "voice", 26, -64 } } },
     { "selected curve", "08 0A 03", 84, 2, { { "global", 84, 2 } } },
+    { "selected curve past the user curve", "08 0A 7F", 84, 3, { { "global", 84, 3 } } },
+    { "selected curve number 0", "08 0A 00", 84, 0, { { "global", 84, 0 } } },
     { "local control", "08 0B 01", 81, 1, { { "global", 81, 1 } } },
     { "reverb type", "09 00 02", 44, 2, { { "ctrl", 44, 0xB3, 80, 2 }, { "global", 44, 2 } } },
     { "chorus type", "09 01 01", 49, 1, { { "ctrl", 49, 0xB3, 81, 1 }, { "global", 49, 1 } } },

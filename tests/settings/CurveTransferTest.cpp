@@ -188,8 +188,16 @@ TEST_F (Transfers, TheUploadGoesToTheUserCurveAfterEveryPresetThePianoReports)
     for (const Case c : { Case { 3, 4 }, Case { 5, 6 }, Case { 7, 8 }, Case { 126, 127 }, Case { 127, std::nullopt } })
     {
         fromPiano (hex ("F0 MFR 32 0E 0A " + toHex ({ (uint8_t) c.reported }) + " 01 F7"));
-        EXPECT_EQ (pianoParameters.curveCount, std::min (c.reported, 5));
+        EXPECT_EQ (pianoParameters.curveCount, c.reported);
         sent();
+        // Choosing the user curve names the same curve the blocks go to.
+        pianoParameters.selectedCurve = c.reported;
+        link->sendParameter (pid::selectedCurve, 0);
+        const auto chosen = sent();
+        if (c.k)
+            EXPECT_EQ (chosen, (std::vector<std::string> { frame ("08 0A " + toHex ({ (uint8_t) *c.k })) })) << c.reported;
+        else
+            EXPECT_TRUE (chosen.empty()) << c.reported << ": no number fits";
         owner.warnings.clear();
         link->uploadUserCurve();
         for (int i = 0; i < 100 && link->isTransferring(); ++i)

@@ -51,9 +51,11 @@ TEST_F (GlobalPage, TheCatalogueFillsTheListsAndDisablesWhatThePianoLacks)
     // A piano that claims more curves than the table holds, or selects past them.
     pianoParameters.curveCount = 120;
     page->applyParameter (pid::curveCount, 0);
-    EXPECT_EQ (combo.getNumItems(), 6);
+    EXPECT_EQ (combo.getNumItems(), 121) << "each curve the piano has, then the user curve";
+    EXPECT_EQ (combo.getItemText (119), "Curve 120");
     page->applyParameter (pid::selectedCurve, 126);
-    EXPECT_EQ (pianoParameters.selectedCurve, 5);
+    EXPECT_EQ (pianoParameters.selectedCurve, 120);
+    EXPECT_EQ (combo.getText(), "User Curve");
     page->applyParameter (pid::selectedCurve, -1);
     EXPECT_EQ (pianoParameters.selectedCurve, 0);
 

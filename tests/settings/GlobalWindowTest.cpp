@@ -485,7 +485,7 @@ protected:
 TEST_F (GlobalWindowOfAPianoWithSevenCurves, TheUserCurveIsChosenAndSavedByThePianosOwnNumber)
 {
     auto& combo = page->curveChoice();
-    ASSERT_EQ (combo.getNumItems(), 6);
+    ASSERT_EQ (combo.getNumItems(), 8);
     ASSERT_TRUE (program->choose (combo, "User Curve"));
     EXPECT_EQ (countFrames ("08 0A 08"), 1) << "the user curve after all seven";
     EXPECT_EQ (countFrames ("08 0A 06"), 0) << "the sixth preset";
@@ -515,6 +515,40 @@ TEST_F (GlobalWindowOfAPianoWithSevenCurves, TheUserCurveIsChosenAndSavedByThePi
         toEight += toHex (m).rfind (blockStart, 0) == 0 ? 1 : 0;
     EXPECT_EQ (blocks, 16);
     EXPECT_EQ (toEight, 16) << "every block goes to the curve the selection named";
+}
+
+// The piano's sixth and seventh curves are its own, listed and chosen by
+// their numbers; the table has no room for them, so neither their selection
+// nor their data may touch the user curve that follows the fifth.
+TEST_F (GlobalWindowOfAPianoWithSevenCurves, ThePianosSixthAndSeventhCurvesAreListedAsItsOwn)
+{
+    auto& combo = page->curveChoice();
+    ASSERT_EQ (combo.getItemText (5), "Curve 6");
+    ASSERT_EQ (combo.getItemText (6), "Curve 7");
+    ASSERT_EQ (combo.getItemText (7), "User Curve");
+    auto& user = velocityCurveBanks.userCurve (pianoParameters.curveCount);
+    user[0].fill (9);
+    const auto userBefore = user;
+
+    ports->piano.sendReport (0x08, 0x0A, 7);
+    ASSERT_TRUE (pumpUntil ([&] { return combo.getText() == "Curve 7"; })) << combo.getText();
+    EXPECT_EQ (pianoParameters.selectedCurve, 6);
+    EXPECT_EQ (velocityCurveBanks.reference[0], VelocityCurveBanks::linear()) << "the editor starts from no curve of the table";
+
+    ports->piano.clearReceived();
+    ASSERT_TRUE (program->choose (combo, "Curve 6"));
+    EXPECT_EQ (countFrames ("08 0A 06"), 1);
+    EXPECT_EQ (pianoParameters.selectedCurve, 5);
+
+    // Curve data for the piano's sixth curve is dropped; for its user curve
+    // (its eighth) it lands on the user curve's entry.
+    ports->piano.sendFrame (hex ("12 05 00 04 21 22 23 24"));
+    ports->piano.sendFrame (hex ("12 07 40 02 31 32"));
+    ports->piano.sendReport (0x08, 0x0A, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return combo.getText() == "Curve 2"; }));
+    EXPECT_EQ (user[0], userBefore[0]);
+    EXPECT_EQ (user[1][0], 0x31);
+    EXPECT_EQ (user[1][1], 0x32);
 }
 
 namespace

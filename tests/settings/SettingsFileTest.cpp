@@ -227,7 +227,7 @@ TEST (SettingsFile, TruncatedAndRandomFilesNeverReachPastTheirBounds)
         (void) psf::nameMatches (decoded->name, "Lumivelle 300");
         psf::apply (psf::limited (*decoded), block, banks, r);
         EXPECT_GE (block.selectedCurve, 0);
-        EXPECT_LE (block.selectedCurve, VelocityCurveBanks::maxCurveCount);
+        EXPECT_LE (block.selectedCurve, VelocityCurveBanks::listedCurveCount (block.curveCount));
         EXPECT_TRUE (block.tempo >= 0 && block.tempo <= 16383);
         EXPECT_TRUE (block.transpose >= -12 && block.transpose <= 12);
         for (auto& entry : banks.presets)

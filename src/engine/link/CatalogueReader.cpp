@@ -162,10 +162,10 @@ CatalogueReader::PageCall CatalogueReader::read (const uint8_t* d, size_t size)
             break;
 
         case 0x0A:
-            // The preset table holds five piano curves and the user curve.
-            cat.reportedCurveCount = at (2);
-            block.curveCount = std::min (at (2), VelocityCurveBanks::presetEntries - 1);
-            block.selectedCurve = std::min (at (3), block.curveCount);
+            // Kept as the piano said: its user curve comes after all of its
+            // own, though the preset table keeps only five of them.
+            block.curveCount = VelocityCurveBanks::listedCurveCount (at (2));
+            block.selectedCurve = VelocityCurveBanks::boundedSelection (at (3), block.curveCount);
             return PageCall::curveList;
 
         case 0x0B:

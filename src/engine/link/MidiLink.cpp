@@ -2,6 +2,7 @@
 
 #include "link/SysExTable.h"
 #include "state/RecordClock.h"
+#include "state/VelocityCurveBanks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -536,7 +537,10 @@ void MidiLink::parseReport (const uint8_t* d, size_t size)
     if ((row->use & sysex::stored) == 0)
         return;
 
-    const int value = sysex::decodedValue (*row, d);
+    int value = sysex::decodedValue (*row, d);
+    // A selection outside the piano's own curve list is not stored as it came.
+    if (row->form == sysex::Form::selectedCurve)
+        value = VelocityCurveBanks::choiceOfPianoNumber (sysex::wireValue (*row, d), pianoParameters.curveCount);
     if (auto* slot = parameterSlot (row->id))
         *slot = value;
 

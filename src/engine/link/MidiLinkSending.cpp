@@ -81,16 +81,10 @@ void MidiLink::sendParameter (ParameterId id, int value)
         stored = *parameterSlot (id);
     else if (row->form == sysex::Form::selectedCurve)
     {
-        stored = pianoParameters.selectedCurve;
-        // The table keeps five of the piano's curves, but the piano numbers
-        // its user curve after all of them: the number the upload goes to.
-        if (stored == VelocityCurveBanks::boundedCurveCount (pianoParameters.curveCount))
-        {
-            const auto user = settingssync::userCurveNumber (pianoCatalogue.reportedCurveCount);
-            if (!user)
-                return;
-            stored = *user - 1;
-        }
+        const auto number = VelocityCurveBanks::pianoCurveNumber (pianoParameters.selectedCurve);
+        if (!number)
+            return;
+        stored = *number - 1;
     }
     const auto body = sysex::encode (*row, value, stored);
     sendFrame ({ body[0], body[1], body[2] });

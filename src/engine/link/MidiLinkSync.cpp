@@ -72,9 +72,7 @@ void MidiLink::uploadUserCurve()
 
 void MidiLink::sendNextCurveBlock()
 {
-    // The piano's own count, not the table's: past five curves the table's
-    // count would name one of the piano's presets.
-    const auto body = settingssync::curveBlockBody (pianoCatalogue.reportedCurveCount, blockNumber, uploadBuffer);
+    const auto body = settingssync::curveBlockBody (pianoParameters.curveCount, blockNumber, uploadBuffer);
     if (pianoLink.pianoConnected && !body.empty())
         sendFrameAlways (body.data(), body.size());
     if (++blockNumber < settingssync::blockCount)
@@ -125,7 +123,9 @@ void MidiLink::storeCurveData (const uint8_t* d, size_t size)
     if (size < 4)
         return;
     const size_t n = std::min<size_t> (d[3], size - 4);
-    velocityCurveBanks.storePresetBytes (d[1], d[2], d + 4, n);
+    // A curve of the piano past the table's five must not land on the user curve.
+    if (const auto entry = VelocityCurveBanks::presetEntry (d[1], pianoParameters.curveCount))
+        velocityCurveBanks.storePresetBytes (*entry, d[2], d + 4, n);
 }
 
 void MidiLink::answerCurveRequest (const uint8_t* d, size_t size)

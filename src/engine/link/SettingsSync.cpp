@@ -32,16 +32,10 @@ int stepValue (int step, const PianoParameterBlock& block)
     return slot != nullptr ? *slot : 0;
 }
 
-std::optional<uint8_t> userCurveNumber (int reportedCurveCount)
+std::vector<uint8_t> curveBlockBody (int curveCount, int block, const std::array<uint8_t, 512>& buffer)
 {
-    if (reportedCurveCount < 0 || reportedCurveCount >= 127)
-        return std::nullopt;
-    return (uint8_t) (reportedCurveCount + 1);
-}
-
-std::vector<uint8_t> curveBlockBody (int reportedCurveCount, int block, const std::array<uint8_t, 512>& buffer)
-{
-    const auto k = userCurveNumber (reportedCurveCount);
+    // The user curve is the list's last choice.
+    const auto k = VelocityCurveBanks::pianoCurveNumber (VelocityCurveBanks::listedCurveCount (curveCount));
     if (!k)
         return {};
     const int b = std::clamp (block, 0, blockCount - 1);

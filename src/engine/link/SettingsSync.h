@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // What the settings sync and the user-curve upload send, as plain tables.
@@ -46,14 +45,10 @@ constexpr int blockCount = 16;
 constexpr int blockSize = 32;
 constexpr uint8_t curveBlockCommand = 0x12;
 
-// The piano numbers its user curve after all of its preset curves; nothing
-// when that number would not fit in 7 bits.
-std::optional<uint8_t> userCurveNumber (int reportedCurveCount);
-
-// Block b of the upload: 12 k b 20 d0 .. d31, k the user curve's number
-// and d the upload buffer's bytes b x 32 .. b x 32 + 31. Empty when the
-// piano has no user curve number to send to.
-std::vector<uint8_t> curveBlockBody (int reportedCurveCount, int block, const std::array<uint8_t, 512>& buffer);
+// Block b of the upload: 12 k b 20 d0 .. d31, k the piano's number for its
+// user curve and d the upload buffer's bytes b x 32 .. b x 32 + 31. Empty
+// when the user curve's number would not fit in 7 bits.
+std::vector<uint8_t> curveBlockBody (int curveCount, int block, const std::array<uint8_t, 512>& buffer);
 
 // Ticks of 100 ms without a 14 00 after which a sync or upload is given up.
 constexpr int silenceTicks = 30;

@@ -57,7 +57,7 @@ int32_t slotValue (const Field& f, const PianoParameterBlock& b)
 } // namespace
 
 // Voices are 12-bit numbers on the wire, the keyboard mode a 7-bit data
-// byte, the selected curve an entry of the six-entry preset table.
+// byte, the selected curve a choice in the piano's 7-bit curve list.
 const std::array<Field, fieldCount> fields { {
     param (9, 0, 4095, voice),
     param (13, 0, 4095, voice),
@@ -98,7 +98,7 @@ const std::array<Field, fieldCount> fields { {
     { Kind::tempoHigh, 78, 0, 255, stored },
     param (80, -12, 12, global),
     param (81, 0, 1, global),
-    { Kind::selectedCurve, 84, 0, VelocityCurveBanks::maxCurveCount, stored },
+    { Kind::selectedCurve, 84, 0, 127, stored },
     param (85, 0, 1, global),
 } };
 

@@ -97,9 +97,6 @@ struct PianoCatalogue
     // automatic power-off, local control, transpose, reverb type, chorus type, equaliser
     std::array<uint8_t, 6> globalFeatures { 1, 1, 1, 1, 1, 1 };
     uint8_t voicePageFeature = 1;
-    // The curve count as the piano reported it: the preset table keeps five
-    // at most, but the piano's user curve still comes after all of its own.
-    int32_t reportedCurveCount = 3;
 };
 
 // Read by the message thread, the MIDI input thread and the record clock thread.

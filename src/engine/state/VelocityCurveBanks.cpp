@@ -7,9 +7,36 @@ int VelocityCurveBanks::boundedCurveCount (int count) noexcept
     return std::clamp (count, 0, maxCurveCount);
 }
 
+int VelocityCurveBanks::listedCurveCount (int curveCount) noexcept
+{
+    return std::clamp (curveCount, 0, 127);
+}
+
 int VelocityCurveBanks::boundedSelection (int selected, int curveCount) noexcept
 {
-    return std::clamp (selected, 0, boundedCurveCount (curveCount));
+    return std::clamp (selected, 0, listedCurveCount (curveCount));
+}
+
+std::optional<uint8_t> VelocityCurveBanks::pianoCurveNumber (int choice) noexcept
+{
+    if (choice < 0 || choice + 1 > 127)
+        return std::nullopt;
+    return (uint8_t) (choice + 1);
+}
+
+int VelocityCurveBanks::choiceOfPianoNumber (int number, int curveCount) noexcept
+{
+    return boundedSelection (number - 1, curveCount);
+}
+
+std::optional<int> VelocityCurveBanks::presetEntry (int index, int curveCount) noexcept
+{
+    const int user = boundedCurveCount (curveCount);
+    if (index == listedCurveCount (curveCount))
+        return user;
+    if (index < 0 || index >= presetEntries || index == user)
+        return std::nullopt;
+    return index;
 }
 
 void VelocityCurveBanks::makePresetsLinear (int curveCount) noexcept
@@ -23,6 +50,14 @@ void VelocityCurveBanks::loadPreset (int entry) noexcept
 {
     reference = presets[(size_t) std::clamp (entry, 0, presetEntries - 1)];
     current = reference;
+}
+
+void VelocityCurveBanks::loadChoice (int choice, int curveCount) noexcept
+{
+    if (const auto entry = presetEntry (choice, curveCount))
+        loadPreset (*entry);
+    else
+        makeLinear();
 }
 
 void VelocityCurveBanks::storePresetBytes (int curve, int address, const uint8_t* data, size_t n) noexcept

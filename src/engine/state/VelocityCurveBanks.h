@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // Touch-curve tables: entry i is the velocity for input strength i (0..255).
 // Bank 0 is the white keys' curve, bank 1 the black keys'. Message thread.
@@ -37,12 +38,28 @@ struct VelocityCurveBanks
     // The piano reports its curve count and selection as 7-bit numbers; the
     // table has room for five curves and the user curve after them.
     static int boundedCurveCount (int count) noexcept;
+
+    // The curve list: the piano's own curves, however many it has, then the
+    // user curve. A choice is an index into it (`curveCount` = the user
+    // curve); the piano numbers the same list from 1, in 7 bits.
+    static int listedCurveCount (int curveCount) noexcept;
     static int boundedSelection (int selected, int curveCount) noexcept;
+    // The piano's number for a choice; nothing when it would not fit in 7 bits.
+    static std::optional<uint8_t> pianoCurveNumber (int choice) noexcept;
+    // The choice for a number the piano reports, kept inside the list.
+    static int choiceOfPianoNumber (int number, int curveCount) noexcept;
+    // The preset entry that holds the piano's curve `index` (`curveCount` =
+    // its user curve). Past the fifth, the piano's curves have no entry: the
+    // one after the fifth holds the user curve.
+    static std::optional<int> presetEntry (int index, int curveCount) noexcept;
 
     // Preset entries 0..count (the user entry included) become linear.
     void makePresetsLinear (int curveCount) noexcept;
     // Reference and current banks := preset entry `entry` (bounded).
     void loadPreset (int entry) noexcept;
+    // Reference and current banks := the curve chosen in the list; linear
+    // for a curve of the piano that the table has no entry for.
+    void loadChoice (int choice, int curveCount) noexcept;
     CurvePair& userCurve (int curveCount) noexcept { return presets[(size_t) boundedCurveCount (curveCount)]; }
 
     // The piano's curve data (command 12): n bytes for preset `curve` at

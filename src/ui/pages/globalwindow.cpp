@@ -192,7 +192,8 @@ globalwindow::globalwindow()
     // Until the piano sends its curves, the presets are the linear curve the
     // banks start with, so the editor shows a curve rather than zeros.
     velocityCurveBanks.makePresetsLinear (pianoParameters.curveCount);
-    velocityCurveBanks.loadPreset (VelocityCurveBanks::boundedSelection (pianoParameters.selectedCurve, pianoParameters.curveCount));
+    velocityCurveBanks.loadChoice (
+        VelocityCurveBanks::boundedSelection (pianoParameters.selectedCurve, pianoParameters.curveCount), pianoParameters.curveCount);
     curveCombo.setSelectedItemIndex (pianoParameters.selectedCurve, juce::dontSendNotification);
     selectCurveSide (0);
     showPage (1);
@@ -329,7 +330,7 @@ void globalwindow::selectCurveSide (int side)
 
 void globalwindow::fillCurveCombo()
 {
-    const int n = VelocityCurveBanks::boundedCurveCount (pianoParameters.curveCount);
+    const int n = VelocityCurveBanks::listedCurveCount (pianoParameters.curveCount);
     curveCombo.clear (juce::dontSendNotification);
     for (int k = 1; k <= n; ++k)
         curveCombo.addItem ("Curve " + juce::String (k), k);
@@ -412,11 +413,10 @@ void globalwindow::applyParameter (int id, int value)
 
         case pid::curveCount:
         {
-            const int n = VelocityCurveBanks::boundedCurveCount (p.curveCount);
-            banks.makePresetsLinear (n);
+            banks.makePresetsLinear (p.curveCount);
             fillCurveCombo();
-            p.selectedCurve = VelocityCurveBanks::boundedSelection (p.selectedCurve, n);
-            banks.loadPreset (p.selectedCurve);
+            p.selectedCurve = VelocityCurveBanks::boundedSelection (p.selectedCurve, p.curveCount);
+            banks.loadChoice (p.selectedCurve, p.curveCount);
             curveCombo.setSelectedItemIndex (p.selectedCurve, juce::dontSendNotification);
             selectCurveSide (0);
             return;
@@ -424,7 +424,7 @@ void globalwindow::applyParameter (int id, int value)
 
         case pid::selectedCurve:
             p.selectedCurve = VelocityCurveBanks::boundedSelection (value, p.curveCount);
-            banks.loadPreset (p.selectedCurve);
+            banks.loadChoice (p.selectedCurve, p.curveCount);
             curveCombo.setSelectedItemIndex (p.selectedCurve, juce::dontSendNotification);
             selectCurveSide (0);
             return;
@@ -522,7 +522,7 @@ void globalwindow::comboBoxChanged (juce::ComboBox* c)
     {
         pianoParameters.selectedCurve = VelocityCurveBanks::boundedSelection (index, pianoParameters.curveCount);
         // The chosen curve is what the editor, the reference and Reset show.
-        velocityCurveBanks.loadPreset (pianoParameters.selectedCurve);
+        velocityCurveBanks.loadChoice (pianoParameters.selectedCurve, pianoParameters.curveCount);
         selectCurveSide (0);
         sendParameter (pid::selectedCurve, pianoParameters.selectedCurve + 1);
     }
@@ -618,13 +618,14 @@ void globalwindow::handleModalResult (int dialogId, int answer)
         std::memcpy (banks.current[other].data(), savedCurveBanks.data() + 256 * other, 256);
         std::memcpy (savedCurveBanks.data(), banks.current[0].data(), 256);
         std::memcpy (savedCurveBanks.data() + 256, banks.current[1].data(), 256);
-        const int n = VelocityCurveBanks::boundedCurveCount (p.curveCount);
-        p.selectedCurve = n;
-        banks.userCurve (n) = banks.current;
+        // The user curve is the list's last choice, after all of the piano's own.
+        const int user = VelocityCurveBanks::listedCurveCount (p.curveCount);
+        p.selectedCurve = user;
+        banks.userCurve (p.curveCount) = banks.current;
         banks.reference = banks.current;
         selectCurveSide (0);
-        curveCombo.setSelectedItemIndex (n, juce::dontSendNotification);
-        sendParameter (pid::selectedCurve, n);
+        curveCombo.setSelectedItemIndex (user, juce::dontSendNotification);
+        sendParameter (pid::selectedCurve, user);
         sendParameter (pid::uploadUserCurve, 0);
     }
 }
