@@ -308,8 +308,8 @@ int64_t ClockPacer::runDue (int64_t nowNs)
     if (lastDue >= acting && nowNs - actingDueNs > kLateNs)
     {
         // Held up: catching up would play everything that fell due meanwhile
-        // at one instant. Readers saw the clock stop at the tick that acts,
-        // so it goes on from there.
+        // at one instant. The clock goes on from the tick that acts, where a
+        // sleeping clock's readers saw it stop.
         ++lateWakes;
         base += nowNs - actingDueNs;
         lastDue = acting;
