@@ -5,7 +5,8 @@
 //    recording is played back, and the times the piano receives are compared
 //    with the recorded times (and the recorded with the performed).
 //  - how often the clock thread woke, how often it ran late (> 20 ms after a
-//    tick that acts was due) and whether any time was dropped.
+//    tick that acts was due; each such wake re-bases, dropping the delay)
+//    and whether any time was dropped.
 // Usage: bramwelton_record_timing [seconds, default 60] [--every-tick]
 // (--every-tick: the clock thread wakes every millisecond, for comparison)
 #include "state/SharedState.h"
@@ -191,7 +192,7 @@ int main (int argc, char** argv)
     recorder.stopRecording();
     const double threadLife = juce::Time::getMillisecondCounterHiRes() - startWall;
     std::printf ("(msClock stands still for the bar-end tick: %.1f ms a minute at this tempo, shown as drift below)\n", 60000.0 / 1999);
-    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+    std::printf ("recording %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes (re-bases) %lld\n",
                  wallRec / 1000, 100 * clockRec / wallRec, 100 * mainRec / wallRec, wakesRec * 1000.0 / wallRec, (long long) lateRec);
     // A clock that dropped time would run fewer ticks than the thread lived
     // milliseconds (the life here includes the thread's start and join).
@@ -237,7 +238,7 @@ int main (int argc, char** argv)
         plate = thread.lateWakes.load() - plate0;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes %lld\n",
+    std::printf ("playback %.1f s: clock thread CPU %.3f %% of a core, message thread %.3f %%, clock wakes %.1f/s, late wakes (re-bases) %lld\n",
                  pwall / 1000, 100 * pclock / pwall, 100 * pmain / pwall, pwakes * 1000.0 / std::max (1.0, pwall), (long long) plate);
     pumpFor (50);
 

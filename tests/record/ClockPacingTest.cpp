@@ -370,3 +370,125 @@ TEST (ClockPacing, ASleepingClockWakesOnlyForTheTicksThatAct)
     EXPECT_EQ (wakes, expected);
     EXPECT_EQ (pacer.ticksRun, 6001) << "every tick ran";
 }
+
+namespace
+{
+// The thread cannot run in [fromUs, toUs) after kBase; a wake asked for
+// within comes when it ends.
+struct HoldUp
+{
+    int64_t fromUs = 0, toUs = 0;
+    int64_t wake (int64_t t) const { return t >= kBase + fromUs * 1000 && t < kBase + toUs * 1000 ? kBase + toUs * 1000 : t; }
+};
+
+// What reached the piano and the listeners, wake-up by wake-up.
+struct Told final : TickSinks
+{
+    int64_t nowNs = 0;
+    std::vector<int64_t> sendsUs; // after kBase
+    std::vector<std::string> wakeUps;
+    bool hasLink() const override { return true; }
+    void send (uint8_t, uint8_t, uint8_t) override { sendsUs.push_back ((nowNs - kBase) / 1000); }
+    void click (bool accent) override { wakeUps.back() += accent ? "A" : "c"; }
+    void clicksRaised() override { wakeUps.back() += "!"; }
+};
+
+// Runs the clock from kBase to endMs with the thread held up once, reading
+// it every half millisecond as the capture would. Returns the largest step
+// a reading made.
+int64_t runHeldUp (ClockFields& f, RecordClock& clock, Told& told, ClockPacer::Pace pace, HoldUp held, int64_t endMs)
+{
+    ClockPacer pacer (f, clock, told, pace);
+    pacer.begin (kBase);
+    int64_t wake = kBase, largestStep = 0, last = clock.read (kBase).msClock;
+    for (int64_t t = kBase; t <= kBase + endMs * kMs; t += kMs / 2)
+    {
+        for (auto at = held.wake (wake); at <= t; at = held.wake (wake))
+        {
+            told.nowNs = at;
+            told.wakeUps.emplace_back();
+            wake = pacer.runDue (at);
+        }
+        const auto r = clock.read (t).msClock;
+        largestStep = std::max<int64_t> (largestStep, r - last);
+        last = r;
+    }
+    return largestStep;
+}
+} // namespace
+
+TEST (ClockPacing, AHoldUpPastTheCatchUpLimitDelaysWhatFollowsAndAShorterOneIsCaughtUpExactly)
+{
+    // Notes of a take at 100, 110, 120, 130 and 200 ms, played with the
+    // thread held up once; times in microseconds.
+    struct Case
+    {
+        const char* name;
+        HoldUp held;
+        std::vector<int64_t> sendsUs;
+    };
+    const Case cases[] = {
+        { "not held up", {}, { 100000, 110000, 120000, 130000, 200000 } },
+        { "held 3 ms past a note", { 99500, 103000 }, { 103000, 110000, 120000, 130000, 200000 } },
+        { "held over two notes", { 95000, 115000 }, { 115000, 115000, 120000, 130000, 200000 } },
+        { "held the limit past a note", { 95000, 120000 }, { 120000, 120000, 120000, 130000, 200000 } },
+        { "held just past the limit", { 95000, 120001 }, { 120001, 130001, 140001, 150001, 220001 } },
+        { "held two seconds", { 95000, 2095000 }, { 2095000, 2105000, 2115000, 2125000, 2195000 } },
+        { "held in a rest, nothing due", { 140000, 190000 }, { 100000, 110000, 120000, 130000, 200000 } },
+    };
+    for (const auto pace : { ClockPacer::Pace::everyTick, ClockPacer::Pace::sleepBetween })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + (pace == ClockPacer::Pace::everyTick ? ", every tick" : ", sleeping"));
+            RecordClock clock;
+            ClockFields f;
+            for (const int32_t ms : { 100, 110, 120, 130, 200 })
+            {
+                RecordEvent e;
+                e.timeMs = ms;
+                e.status = 0x90;
+                e.data1 = 60;
+                f.events.push_back (e);
+            }
+            armClockStart (f);
+            clock.state = RecordClock::playback;
+            Told told;
+            const auto largestStep = runHeldUp (f, clock, told, pace, c.held, 2300);
+            EXPECT_EQ (told.sendsUs, c.sendsUs);
+            EXPECT_EQ (clock.state.load(), RecordClock::playbackFinished);
+            // A sleeping clock's readers run on to the tick that acts while
+            // the thread is held up, then jump only by what is caught up.
+            if (pace == ClockPacer::Pace::sleepBetween)
+                EXPECT_LE (largestStep, ClockPacer::kLateNs / kMs + 1);
+        }
+}
+
+TEST (ClockPacing, ClicksAreToldOnceAWakeUpAfterItsTicks)
+{
+    // A count-in of 4 beats of 5 ms, then recording: a click every 5 ms,
+    // with the thread 12 ms late for the beat at 25.
+    for (const auto pace : { ClockPacer::Pace::everyTick, ClockPacer::Pace::sleepBetween })
+    {
+        SCOPED_TRACE (pace == ClockPacer::Pace::everyTick ? "every tick" : "sleeping");
+        recordMetronomeOn = 1;
+        RecordClock clock;
+        ClockFields f;
+        f.barInfo.msPerBeat = 5;
+        f.barInfo.beatsPerBar = 4;
+        clock.state = RecordClock::countIn;
+        Told told;
+        runHeldUp (f, clock, told, pace, { 24500, 37000 }, 45);
+
+        std::vector<std::string> clicking;
+        for (auto& w : told.wakeUps)
+            if (!w.empty())
+                clicking.push_back (w);
+        // The count-in's beats at 0, 5, 10, 15 and its end at 20; the
+        // recorded beats at 25, 30, 35 caught up together; the bar line at
+        // 40 and a beat at 45. A wake-up that clicks tells once, after its
+        // clicks; one that does not tells nothing.
+        const std::vector<std::string> expected { "A!", "c!", "c!", "c!", "A!", "ccc!", "A!", "c!" };
+        EXPECT_EQ (clicking, expected);
+    }
+    resetSharedState();
+}

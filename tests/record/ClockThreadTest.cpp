@@ -7,28 +7,26 @@
 
 #include <juce_events/juce_events.h>
 
-namespace
-{
-template <typename F>
-bool waitFor (F condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::yield();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-    return true;
-}
-} // namespace
+#include "support/Pump.h"
 
-TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
+class ClockThread : public ::testing::Test
 {
+protected:
+    // Counts in bars of beatsPerBar beats of msPerBeat, once started.
+    void countIn (int32_t msPerBeat, int32_t beatsPerBar)
+    {
+        thread.fields.barInfo.msPerBeat = msPerBeat;
+        thread.fields.barInfo.beatsPerBar = beatsPerBar;
+        clock.state = RecordClock::countIn;
+    }
+
     RecordClock clock;
     RecordClickFlags clicks;
-    TimeThread thread (clock, clicks);
+    TimeThread thread { clock, clicks }; // stopped before what it ticks goes
+};
+
+TEST_F (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
+{
     clock.state = RecordClock::playback;
     for (int i = 0; i < 3; ++i)
     {
@@ -39,14 +37,14 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
     }
 
     thread.start();
-    ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= 20; }));
+    ASSERT_TRUE (pumpUntil ([&] { return clock.read().msClock >= 20; }));
     thread.fields.playbackBarCount = 7; // as a lesson would have counted
     const auto before = thread.ticksRun.load();
 
     thread.start(); // joins, then starts afresh from the first event
     EXPECT_TRUE (thread.isThreadRunning());
     EXPECT_EQ (thread.fields.playIndex, 0);
-    ASSERT_TRUE (waitFor ([&] { return thread.ticksRun.load() > before + 10; }));
+    ASSERT_TRUE (pumpUntil ([&] { return thread.ticksRun.load() > before + 10; }));
     EXPECT_EQ (thread.fields.playbackBarCount, 0);
 
     thread.stop();
@@ -57,17 +55,12 @@ TEST (ClockThread, StartOnARunningThreadJoinsItFirstAndStopEndsIt)
     thread.stop(); // stopping twice is harmless
 }
 
-TEST (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)
+TEST_F (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)
 {
-    RecordClock clock;
-    RecordClickFlags clicks;
-    TimeThread thread (clock, clicks);
-    thread.fields.barInfo.msPerBeat = 20;
-    thread.fields.barInfo.beatsPerBar = 2;
-    clock.state = RecordClock::countIn;
+    countIn (20, 2);
     // Clicks need a link; without one the clocks still run.
     thread.start();
-    ASSERT_TRUE (waitFor ([&] { return clock.readBarPosition().bar >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&] { return clock.readBarPosition().bar >= 3; }));
     thread.stop();
     EXPECT_EQ (clock.state.load(), RecordClock::recording);
     EXPECT_EQ (clicks.accentClick.load(), 0);
@@ -76,16 +69,11 @@ TEST (ClockThread, RecordsAtOneTickPerMillisecondAndRaisesItsClicks)
     EXPECT_EQ (clock.msClock.load(), pos.bar * 39 + pos.msInBar);
 }
 
-TEST (ClockThread, ReadersSeeEveryMillisecondWhileTheThreadSleepsAndAStopLeavesTheClockThere)
+TEST_F (ClockThread, ReadersSeeEveryMillisecondWhileTheThreadSleepsAndAStopLeavesTheClockThere)
 {
-    RecordClock clock;
-    RecordClickFlags clicks;
-    TimeThread thread (clock, clicks);
-    thread.fields.barInfo.msPerBeat = 3000; // 20 BPM: the thread sleeps up to a second at a time
-    thread.fields.barInfo.beatsPerBar = 8;
-    clock.state = RecordClock::countIn;
+    countIn (3000, 8); // 20 BPM: the thread sleeps up to a second at a time
     thread.start();
-    ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&] { return clock.read().msClock >= 3; }));
 
     // The clock a reader sees moves on while the thread does not wake.
     bool movedAsleep = false;
@@ -93,7 +81,7 @@ TEST (ClockThread, ReadersSeeEveryMillisecondWhileTheThreadSleepsAndAStopLeavesT
     {
         const auto wakes = thread.wakes.load();
         const auto before = clock.read();
-        ASSERT_TRUE (waitFor ([&] { return clock.read().msClock >= before.msClock + 5; }));
+        ASSERT_TRUE (pumpUntil ([&] { return clock.read().msClock >= before.msClock + 5; }));
         const auto after = clock.read();
         movedAsleep = thread.wakes.load() == wakes;
         EXPECT_EQ (after.msInBar - before.msInBar, after.msClock - before.msClock) << "one tick moves both";
@@ -112,17 +100,12 @@ TEST (ClockThread, ReadersSeeEveryMillisecondWhileTheThreadSleepsAndAStopLeavesT
     EXPECT_EQ (clock.msClock.load() - seen.msClock, clock.readBarPosition().msInBar - seen.msInBar);
 }
 
-TEST (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
+TEST_F (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
 {
     // Two readers (as the MIDI input thread and the score would) read the
     // clock while it records short bars; each reading is whole: never
     // behind the one before, msClock and the bar position in step.
-    RecordClock clock;
-    RecordClickFlags clicks;
-    TimeThread thread (clock, clicks);
-    thread.fields.barInfo.msPerBeat = 7;
-    thread.fields.barInfo.beatsPerBar = 3;
-    clock.state = RecordClock::countIn;
+    countIn (7, 3);
     std::atomic<bool> done { false };
     std::atomic<int> faults { 0 }, reads { 0 };
     const auto reader = [&]
@@ -144,7 +127,7 @@ TEST (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
     };
     std::thread a (reader), b (reader);
     thread.start();
-    EXPECT_TRUE (waitFor ([&] { return clock.read().bar >= 6 && reads.load() > 1000; }));
+    EXPECT_TRUE (pumpUntil ([&] { return clock.read().bar >= 6 && reads.load() > 1000; }));
     done = true;
     a.join();
     b.join();
@@ -152,26 +135,29 @@ TEST (ClockThread, ReadersOnOtherThreadsSeeTheClockOnlyMoveOn)
     EXPECT_EQ (faults.load(), 0);
 }
 
-TEST (ClockThread, TellsItsClicksAndBeatsWithoutAnyoneWatchingTheFlags)
+TEST_F (ClockThread, TellsItsClicksAndBeatsWithoutAnyoneWatchingTheFlags)
 {
     // A tempo panel hears the clicks and the page the beats as the thread
     // raises them: neither polls.
-    RecordClock clock;
-    RecordClickFlags clicks;
-    TimeThread thread (clock, clicks);
     struct Quiet final : PianoSender
     {
         void sendRaw (uint8_t, uint8_t, uint8_t) override {}
         void allSoundOff() override {}
     } piano;
     thread.link = &piano;
-    thread.fields.barInfo.msPerBeat = 10;
-    thread.fields.barInfo.beatsPerBar = 2;
     struct Panel final : juce::ChangeListener
     {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++heard; }
-        int heard = 0;
-    } panel;
+        explicit Panel (RecordClickFlags& f) : flags (f) {}
+        // As the record page's tempo panel plays them: what is raised when
+        // told.
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            accents += flags.accentClick.exchange (0);
+            others += flags.normalClick.exchange (0);
+        }
+        RecordClickFlags& flags;
+        int accents = 0, others = 0;
+    } panel { clicks };
     struct Page final : ClockBeatListener
     {
         void clockBeat() override { beats.fetch_add (1); }
@@ -180,12 +166,13 @@ TEST (ClockThread, TellsItsClicksAndBeatsWithoutAnyoneWatchingTheFlags)
     clicks.clicked.addChangeListener (&panel);
     thread.beatListener = &page;
     recordMetronomeOn = 1;
-    clock.state = RecordClock::countIn;
+    countIn (10, 2);
     thread.start();
-    EXPECT_TRUE (waitFor ([&] { return panel.heard > 0 && clock.read().bar >= 3; }));
+    EXPECT_TRUE (pumpUntil ([&] { return panel.accents > 0 && panel.others > 0 && clock.read().bar >= 3; }));
     thread.stop();
+    EXPECT_TRUE (deliverPendingMessages());
     clicks.clicked.removeChangeListener (&panel);
-    EXPECT_EQ (clicks.accentClick.load(), 1);
+    EXPECT_EQ (clicks.accentClick.load() + clicks.normalClick.load(), 0) << "a click was raised and never told";
     // Two beats a bar, one of them the bar line, and the count-in's end.
     EXPECT_GE (page.beats.load(), 2 * 3);
 }

@@ -205,6 +205,25 @@ bool isRecordingState (int32_t state)
     const auto s = state & ~0x80;
     return s == RecordClock::countIn || s == RecordClock::recording;
 }
+
+// Passes a wake-up's ticks on to the sinks and notes whether any clicked:
+// telling of a click posts a message, which a tick must not do.
+class ClickNoter final : public TickSinks
+{
+public:
+    explicit ClickNoter (TickSinks& s) : to (s) {}
+    bool hasLink() const override { return to.hasLink(); }
+    void send (uint8_t status, uint8_t data1, uint8_t data2) override { to.send (status, data1, data2); }
+    void click (bool accent) override
+    {
+        to.click (accent);
+        clicked = true;
+    }
+    bool clicked = false;
+
+private:
+    TickSinks& to;
+};
 } // namespace
 
 int64_t TimeThread::quietTicksAfter (const ClockFields& f, const RecordClock& clock)
@@ -284,25 +303,38 @@ void ClockPacer::begin (int64_t nowNs)
 
 int64_t ClockPacer::runDue (int64_t nowNs)
 {
-    const int64_t lastDue = nowNs < base ? -1 : (nowNs - base) / kTickNs;
-    if (lastDue >= acting && nowNs - (base + acting * kTickNs) > kLateNs)
+    int64_t lastDue = nowNs < base ? -1 : (nowNs - base) / kTickNs;
+    const auto actingDueNs = base + acting * kTickNs;
+    if (lastDue >= acting && nowNs - actingDueNs > kLateNs)
+    {
+        // Held up: catching up would play everything that fell due meanwhile
+        // at one instant. The clock goes on from the tick that acts, where a
+        // sleeping clock's readers saw it stop.
         ++lateWakes;
+        base += nowNs - actingDueNs;
+        lastDue = acting;
+    }
 
     const auto stateBefore = clock.state.load (std::memory_order_relaxed);
     const auto posBefore = clock.readBarPosition();
     const int32_t m = fields.barInfo.msPerBeat > 0 ? fields.barInfo.msPerBeat : 1;
+    ClickNoter noter (out);
     while (next <= lastDue)
     {
-        TimeThread::tick (fields, clock, out);
+        TimeThread::tick (fields, clock, noter);
         ++next;
         ++ticksRun;
     }
     if (next == 0)
         return base;
 
-    const auto quiet = pace == Pace::sleepBetween ? TimeThread::quietTicksAfter (fields, clock) : 0;
-    acting = next + quiet;
+    // Both paces track the tick that acts, so a hold-up re-bases both alike.
+    if (next > acting)
+        acting = next + TimeThread::quietTicksAfter (fields, clock);
+    const auto quiet = pace == Pace::sleepBetween ? acting - next : 0;
     clock.publish (TimeThread::segmentAfter (fields, clock, base + (next - 1) * kTickNs, quiet));
+    if (noter.clicked)
+        out.clicksRaised();
 
     // A beat's tick leaves msInBar one past the beat, a bar line's leaves it
     // at 1: the beat before msInBar changes at the very ticks that click.
@@ -311,7 +343,7 @@ int64_t ClockPacer::runDue (int64_t nowNs)
     if (stateAfter != stateBefore
         || (isRecordingState (stateAfter) && (posAfter.bar != posBefore.bar || (posAfter.msInBar - 1) / m != (posBefore.msInBar - 1) / m)))
         out.beatPassed();
-    return base + acting * kTickNs;
+    return base + (next + quiet) * kTickNs;
 }
 
 //==============================================================================
@@ -357,6 +389,12 @@ void TimeThread::send (uint8_t status, uint8_t data1, uint8_t data2)
 void TimeThread::click (bool accent)
 {
     (accent ? clickFlags.accentClick : clickFlags.normalClick).store (1, std::memory_order_relaxed);
+}
+
+void TimeThread::clicksRaised()
+{
+    // The listener takes both flags at each message, so one message covers
+    // every click of the wake-up.
     clickFlags.clicked.sendChangeMessage();
 }
 

@@ -20,7 +20,10 @@ public:
     virtual ~TickSinks() = default;
     virtual bool hasLink() const = 0;                                // clock thread
     virtual void send (uint8_t status, uint8_t data1, uint8_t data2) = 0; // clock thread
-    virtual void click (bool accent) = 0;                            // clock thread
+    virtual void click (bool accent) = 0;                            // clock thread, inside a tick: no lock
+    // The ticks of one wake-up raised one or more clicks. Clock thread,
+    // after the ticks: may post.
+    virtual void clicksRaised() {}
     // A beat or bar line of a count-in or recording has passed, or the
     // state changed. Clock thread.
     virtual void beatPassed() {}
@@ -68,24 +71,28 @@ void armClockStart (ClockFields& f);
 // two ticks that act it may instead sleep through the quiet ones (which only
 // move msClock and msInBar) and run them back to back when the acting one
 // is due, publishing a segment from which readers compute the clock as if
-// every tick had run on time. A late caller catches up: no time is dropped.
+// every tick had run on time. A caller late for the tick that acts catches
+// up exactly, unless it is more than kLateNs late (the thread was held up:
+// a suspend, a debugger); then the clock re-bases so that tick is due now,
+// and what follows is delayed by the hold-up instead of played in a burst.
 class ClockPacer final
 {
 public:
     enum class Pace : uint8_t { everyTick, sleepBetween };
     static constexpr int64_t kTickNs = 1000000;
-    static constexpr int64_t kLateNs = 20 * kTickNs;
+    static constexpr int64_t kLateNs = 20 * kTickNs; // the most a late caller catches up
     static constexpr int64_t kMaxQuietTicks = 1000; // wakes at least once a second
 
     ClockPacer (ClockFields& f, RecordClock& c, TickSinks& s, Pace p) : fields (f), clock (c), out (s), pace (p) {}
 
     void begin (int64_t nowNs);
-    // Runs every tick due by nowNs, publishes the clock's segment and
-    // returns when the next tick that acts is due.
+    // Runs every tick due by nowNs, publishes the clock's segment, tells
+    // the sinks of clicks and beats once, and returns when the next tick
+    // that acts is due (every tick: when the next tick is due).
     int64_t runDue (int64_t nowNs);
 
     int64_t ticksRun = 0;
-    int64_t lateWakes = 0; // wakes more than kLateNs after the tick that acts was due
+    int64_t lateWakes = 0; // wakes more than kLateNs after the tick that acts was due: each re-based
 
 private:
     ClockFields& fields;
@@ -144,6 +151,7 @@ private:
     bool hasLink() const override { return link.load (std::memory_order_relaxed) != nullptr; }
     void send (uint8_t status, uint8_t data1, uint8_t data2) override;
     void click (bool accent) override;
+    void clicksRaised() override;
     void beatPassed() override;
 
     RecordClock& clock;
