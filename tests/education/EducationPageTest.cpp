@@ -98,7 +98,7 @@ protected:
         ASSERT_LT (clock.tick, 1500) << "the thread ran through most of the count-in before it was held";
     }
 
-    void tick (HandClock& clock, int count) { clock.run (page->recorder().clockThread().fields, count); }
+    void tick (HandClock& clock, int count) { clock.run (page->recorder().clockThread(), count); }
 
     // The lesson chooser, slid in and still.
     void openChooser()

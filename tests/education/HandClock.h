@@ -22,14 +22,18 @@ struct HandClock final : TickSinks
     }
     void click (bool accent) override { out.push_back (std::to_string (tick) + (accent ? " accent" : " click")); }
 
-    // Runs up to count ticks of a lesson playback on fields; stops when it ends.
-    void run (ClockFields& fields, int count)
+    // Runs up to count ticks of a lesson playback on the thread's fields;
+    // stops when it ends, and then tells the thread's owner, as the thread does.
+    void run (TimeThread& thread, int count)
     {
         for (int i = 0; i < count && recordClock.state.load() == RecordClock::lessonPlayback; ++i)
         {
             ++tick;
-            TimeThread::tick (fields, recordClock, *this);
+            TimeThread::tick (thread.fields, recordClock, *this);
         }
+        if (recordClock.state.load() != RecordClock::lessonPlayback)
+            if (auto* owner = thread.beatListener.load())
+                owner->clockBeat();
     }
 
     MidiInOut& link;

@@ -48,7 +48,7 @@ protected:
         piano.clearReceived();
     }
 
-    void tick (HandClock& clock, int count) { clock.run (recorder->clockThread().fields, count); }
+    void tick (HandClock& clock, int count) { clock.run (recorder->clockThread(), count); }
 
     Bytes file;
 };

@@ -476,13 +476,12 @@ void RecorderCore::showLoadedBars (recordingfile::Recording&& loaded)
 
 void RecorderCore::updatePeriod()
 {
-    const auto state = clock.state.load();
-    const bool ownPlayback = clock.playbackOwner.load() == id
-        && (state == RecordClock::playback || state == RecordClock::lessonPlayback || state == RecordClock::playbackFinished);
-    // A count-in or recording needs no timer: the clock thread tells the
-    // owner at each beat and bar line.
+    // A count-in, recording or playback needs no timer: the clock thread
+    // tells the owner at each beat and bar line and when its state changes,
+    // as when a playback ends. Only a finished playback still to close does.
+    const bool ownPlaybackToClose = clock.playbackOwner.load() == id && clock.state.load() == RecordClock::playbackFinished;
     period = 0;
-    if (! recording && (hasPendingWork() || ownPlayback))
+    if (! recording && (hasPendingWork() || ownPlaybackToClose))
         period = kIdlePeriodMs;
 }
 
