@@ -230,7 +230,8 @@ TEST_F (ProgramStart, TheAudioOutputFollowsThePianosNameOnTheDeviceManagersNotic
         return outputs;
     };
     main().audioOutputDevices().sendChangeMessage();
-    ASSERT_TRUE (pumpUntil ([&] { return listed == 1; }));
+    // The piano may be identified in the same slice, which lists once more.
+    ASSERT_TRUE (pumpUntil ([&] { return listed >= 1; }));
     EXPECT_TRUE (main().chosenAudioOutput.isEmpty()) << "an empty model name matches nothing";
 
     ASSERT_TRUE (pumpUntil ([this] { return identified(); }));

@@ -374,6 +374,9 @@ void drumwindow::drain()
 
 void drumwindow::timerCallback()
 {
+    // The end is taken before the drain: the thread writes its last hits
+    // before it says it ended, so none is left behind when the timer stops.
+    const bool ended = rhythmEnded.exchange (0) != 0;
     drain();
 
     auto& engine = rhythmThread->engine;
@@ -393,7 +396,7 @@ void drumwindow::timerCallback()
         // when nothing can be lit: light it now.
         lightCurrentPattern();
     }
-    if (rhythmEnded.exchange (0) != 0)
+    if (ended)
     {
         playing = 0;
         endBtn.setToggleState (false, juce::dontSendNotification);
