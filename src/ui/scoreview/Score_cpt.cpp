@@ -112,8 +112,7 @@ void Score_cpt::timerCallback()
     {
         if (nowMs() - lastRefreshMs < kWatchdogMs)
             return;
-        startTimer (kCursorPeriodMs); // refreshes stopped coming
-        pacer.restart();
+        startTimer (kCursorPeriodMs); // refreshes stopped coming; the pacer starts afresh when they return
     }
     stepCursor();
 }
