@@ -465,6 +465,7 @@ TEST_F (VoicePage, LayoutAtTheStartSizeKeepsTheKeyboardOffThePage)
     EXPECT_FLOAT_EQ (keys.getKeyWidth(), 20.77f);
     EXPECT_EQ (keys.getRangeStart(), 21);
     EXPECT_EQ (keys.getRangeEnd(), 108);
+    EXPECT_FALSE (keys.polls()) << "a keyboard nobody sees wakes the program twenty times a second";
 
     // Single mode at the start: no split point to show.
     EXPECT_FALSE (page->getSplitPointSlider().isVisible());

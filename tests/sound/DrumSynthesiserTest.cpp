@@ -67,6 +67,7 @@ TEST (DrumSynthesiser, HasFortyVoicesAndTheWholeKit)
     EXPECT_EQ (demo->getWidth(), 640);
     EXPECT_EQ (demo->getHeight(), 480);
     EXPECT_EQ (demo->keyboardComponent.getBounds(), juce::Rectangle<int> (0, 0, 610, 64));
+    EXPECT_FALSE (demo->keyboardComponent.polls()) << "the component is never shown; its keyboard must not wake the program";
 }
 
 TEST_P (DrumSynthesiserAtRate, EachKitNoteSoundsItsFileFromTheNextBlockAtItsPitch)
@@ -419,6 +420,7 @@ TEST (DrumSynthesiserTwin, IsBuiltWithoutADeviceAndFollowsTheRecordClocksIndex)
     EXPECT_EQ (twin.keyboardComponent.getKeyWidth(), 16.5f);
     EXPECT_EQ (twin.keyboardComponent.getRangeStart(), 21);
     EXPECT_EQ (twin.keyboardComponent.getRangeEnd(), 108);
+    EXPECT_FALSE (twin.keyboardComponent.polls());
 
     auto& synth = twin.synthAudioSource.synth;
     EXPECT_EQ (synth.getNumVoices(), 40);

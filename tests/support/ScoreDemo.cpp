@@ -132,8 +132,43 @@ void ScoreDemo::report (const char* what)
     stepStarted = juce::Time::getMillisecondCounter();
 }
 
+// Presses the button with the mouse at its centre, as a player does: the
+// button is let go on a later tick, after the window has shown it pressed.
+// (Let go before any paint, JUCE flashes the button and keeps a 100 ms
+// timer running until it is painted again, which for a menu button that
+// opens a page is never; the measurements would count that timer.)
+void ScoreDemo::press (juce::Button& button)
+{
+    pressed = &button;
+    pressedAt = juce::Time::getMillisecondCounter();
+    pointer (button, juce::ModifierKeys::leftButtonModifier);
+}
+
+// True while a press waits to be let go.
+bool ScoreDemo::holdingPress()
+{
+    if (pressed == nullptr)
+        return false;
+    if (juce::Time::getMillisecondCounter() - pressedAt < 80)
+        return true;
+    pointer (*pressed, {});
+    pressed = nullptr;
+    return false;
+}
+
+void ScoreDemo::pointer (juce::Button& button, juce::ModifierKeys buttons)
+{
+    auto* top = button.getTopLevelComponent();
+    if (auto* peer = top->getPeer())
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+            top->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat(), buttons,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
 void ScoreDemo::timerCallback()
 {
+    if (holdingPress())
+        return;
     auto* main = pageContainer();
     auto* piano = ports();
     if (main == nullptr || piano == nullptr)
@@ -146,7 +181,7 @@ void ScoreDemo::timerCallback()
     {
         if (pianoLink.sendingEnabled.load() != 0 && main->menuButton (page).isShowing())
         {
-            main->menuButton (page).triggerClick();
+            press (main->menuButton (page));
             report (lesson ? "education page" : "record page");
         }
         return;
@@ -182,7 +217,7 @@ void ScoreDemo::educationStep (eduwindow& education, juce::uint32 since)
             }
             break;
         case 2:
-            education.playButton().triggerClick();
+            press (education.playButton());
             report ("pressed play");
             break;
         case 3:
@@ -215,7 +250,7 @@ void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
                 const auto file = mode == Mode::playLongTake ? writeLongRecording (1800, "score-long-take.recordcorvask")
                                                              : writeLongRecording (100, "score-idle.recordcorvask");
                 record.chooseFile = [file] (bool, std::function<void (const juce::File&)> chosen) { chosen (file); };
-                record.button ("load").triggerClick();
+                press (record.button ("load"));
                 report ("loading");
                 break;
             }
@@ -225,7 +260,7 @@ void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
                     ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeatMs), (int) ((n.bar * 4 + n.to) * kBeatMs), n.midi);
                 player = std::make_unique<ClockFollowingPlayer> (ports()->piano, std::move (cues), kBarMs);
             }
-            record.button ("record").triggerClick();
+            press (record.button ("record"));
             report ("recording");
             break;
         case 2:
@@ -241,14 +276,14 @@ void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
             }
             if (player->done() && record.recordInto().recordingBar() >= kTuneBars)
             {
-                record.button ("stop").triggerClick();
+                press (record.button ("stop"));
                 report ("stopped");
             }
             break;
         case 3:
             if (since > 3000 || (mode == Mode::playLongTake && since > 1000))
             {
-                record.button ("play").triggerClick();
+                press (record.button ("play"));
                 report ("pressed play");
             }
             break;

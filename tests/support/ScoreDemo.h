@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -47,6 +47,9 @@ public:
 
 private:
     void timerCallback() override;
+    void press (juce::Button& button);
+    bool holdingPress();
+    static void pointer (juce::Button& button, juce::ModifierKeys buttons);
     void report (const char* what);
     void recordPageStep (RecordWindow& record, juce::uint32 since);
     void educationStep (eduwindow& education, juce::uint32 since);
@@ -57,5 +60,7 @@ private:
     int step = 0;
     juce::uint32 stepStarted = 0;
     bool playbackSeen = false;
+    juce::Component::SafePointer<juce::Button> pressed;
+    juce::uint32 pressedAt = 0;
     int lessonToShow = 0; // 1-based; 0 keeps the page's first lesson
 };

@@ -4,6 +4,7 @@
 #include "base/PageOwner.h"
 #include "link/LinkTargets.h"
 #include "settings/VoicePageLogic.h"
+#include "widgets/HiddenKeyboard.h"
 #include "widgets/voicechosewindow.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -94,7 +95,7 @@ public:
     juce::Slider& getSplitPointSlider2() { return splitPointSlider2; }
     juce::Label& getPointLabel() { return pointLabel; }
     juce::Button& getNotConnectedOverlay() { return notConnectedOverlay; }
-    juce::MidiKeyboardComponent& getKeyboard() { return keyboard; }
+    HiddenKeyboard& getKeyboard() { return keyboard; }
 
 private:
     void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
@@ -124,7 +125,7 @@ private:
 
     juce::Slider splitPointSlider, splitPointSlider2;
     juce::Label pointLabel { "new label" };
-    juce::MidiKeyboardComponent keyboard { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    HiddenKeyboard keyboard { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
     juce::ImageButton notConnectedOverlay { "new button" };
 
     std::unique_ptr<juce::Drawable> background, keyboardPicture;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/KitAudioSource.h"
+#include "widgets/HiddenKeyboard.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -36,7 +37,7 @@ public:
     juce::MidiKeyboardState keyboardState;
     juce::AudioSourcePlayer audioSourcePlayer;
     Source synthAudioSource { keyboardState };
-    juce::MidiKeyboardComponent keyboardComponent { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    HiddenKeyboard keyboardComponent { keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
 
 protected:
     // outputType, when given, replaces the system's device types (tests give
