@@ -21,14 +21,13 @@ seconds=${2:-12}
 [ $# -gt 2 ] && shift 2 || set -- demo long quiet lesson idle
 program="$build/bramwelton_with_simulated_piano"
 . "$(dirname "$0")/../tools/demo_steps.sh"
-hz=$(getconf CLK_TCK)
 
-# One line per thread: id, user + system ticks, name. The name may hold
-# spaces, so the numbers are read after the stat line's closing parenthesis.
+# One line per thread: id, nanoseconds on a CPU, name. The scheduler's own
+# run time (schedstat) is exact; the user and system ticks of stat are
+# sampled at the clock tick and vary by several tenths of a point here.
 threads() {
     for t in /proc/"$1"/task/*; do
-        ticks=$(sed 's/.*) //' "$t/stat" | awk '{print $12 + $13}')
-        echo "${t##*/} $ticks $(cat "$t/comm")"
+        echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat") $(cat "$t/comm")"
     done
 }
 
@@ -47,7 +46,7 @@ measure() {
     sleep "$seconds"
     threads $pid > "$after"
     demo_stop
-    awk -v pid=$pid -v hz="$hz" -v s="$seconds" -v name="$1" '
+    awk -v pid=$pid -v s="$seconds" -v name="$1" '
         NR == FNR { was[$1] = $2; next }
         {
             d = $2 - was[$1]
@@ -56,7 +55,7 @@ measure() {
             else if ($3 == "Metro" && $4 == "Thread1") clock += d
         }
         END {
-            f = 100 / hz / s
+            f = 100 / 1e9 / s
             printf "%-44s %5.1f %%   message thread %5.1f %%   clock threads %4.1f %%   other %4.1f %%\n", name ":", all * f, main * f, clock * f, (all - main - clock) * f
         }' "$before" "$after"
     rm -f "$log" "$before" "$after"

@@ -22,6 +22,14 @@ juce::JUCEApplicationBase* create()
     ScoreDemo::startFromCommandLine (gArgc, gArgv, [] { return simulatedPorts; });
     return new NewProjectApplication ([] {
         auto ports = std::make_unique<PianoPorts>();
+        // BRAMWELTON_PIANO_CURVES=N (1..7): a model with N touch curves, the
+        // last one selected, for pictures of the curve list.
+        if (const char* curves = std::getenv ("BRAMWELTON_PIANO_CURVES"))
+        {
+            const int n = juce::jlimit (1, 7, std::atoi (curves));
+            ports->piano.catalogue.curveCount = n;
+            ports->piano.catalogue.selectedCurve = n - 1; // counted from 0
+        }
         simulatedPorts = ports.get();
         return ports;
     });

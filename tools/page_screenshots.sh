@@ -4,6 +4,8 @@
 # Needs: xvfb-run, xdotool, ImageMagick (import/convert).
 # Click positions are window coordinates of the 1080x800 window; xdotool
 # translates them with --window, so the window's screen position does not matter.
+# BRAMWELTON_PIANO_CURVES=N in the environment makes the simulated piano a
+# model with N touch curves (1..7), its last one selected.
 set -u
 
 if [ $# -ne 2 ]; then
@@ -142,6 +144,8 @@ click $BACK_X $BACK_Y                               # close chooser (back arrow)
 go_home
 
 click 938 765;  shot 04_global_settings             # main menu: Global (gear, bottom right)
+click 276 494;  shot 04_global_settings_curve_list  # global page: the curve list opened
+xdotool key Escape; sleep 0.5                       # close the list
 go_home
 
 click 674 284;  shot 05_rhythm                      # main menu: Rhythm tile
