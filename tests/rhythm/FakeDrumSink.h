@@ -2,6 +2,7 @@
 
 #include "rhythm/DrumSink.h"
 
+#include <functional>
 #include <vector>
 
 namespace rhythmtest
@@ -17,7 +18,12 @@ struct FakeDrumSink final : rhythm::DrumSink
     };
 
     void playNow (int note, float velocity) override { notes.push_back ({ note, velocity, -1.0 }); }
-    void playAt (int note, float velocity, double dueMs) override { notes.push_back ({ note, velocity, dueMs }); }
+    void playAt (int note, float velocity, double dueMs) override
+    {
+        notes.push_back ({ note, velocity, dueMs });
+        if (onPlayAt)
+            onPlayAt (note);
+    }
     void cancelScheduled() override { ++cancels; }
 
     std::vector<Note> soundingNotes() const
@@ -31,5 +37,8 @@ struct FakeDrumSink final : rhythm::DrumSink
 
     std::vector<Note> notes;
     int cancels = 0;
+    // Runs after each note handed over with a due time: a test can act as
+    // another thread would in the middle of a drain.
+    std::function<void (int note)> onPlayAt;
 };
 } // namespace rhythmtest

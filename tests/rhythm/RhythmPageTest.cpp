@@ -297,6 +297,43 @@ TEST (RhythmPage, AStopLeavesNoWaitingHitBehind)
     EXPECT_EQ (DrumNoteTable.state (36), rhythm::DrumNoteSlots::noteOffSeen);
 }
 
+TEST (RhythmPage, HitsWrittenAsTheRhythmEndsDuringADrainAreStillPlayed)
+{
+    // The thread writes its last hits and then says it ended, and both can
+    // fall within one drain of the page. Were the end taken after the drain,
+    // the page would stop its timer with those hits still waiting.
+    Page p;
+    rhythm::DrumNoteSlots elsewhere;
+    std::atomic<uint8_t> elsewhereEnded { 0 };
+    // The real thread plays on, but writes where the page does not look;
+    // its last moments are played by hand below.
+    p.page.rhythm().noteSink = &elsewhere;
+    p.page.rhythm().endedFlag = &elsewhereEnded;
+    p.click (p.page.startStopButton());
+    ASSERT_TRUE (p.page.isPlaying());
+
+    // While the drain hands over the hi-tom, the bass drum (a note the drain
+    // has passed) is written and the end told.
+    p.sink.onPlayAt = [&] (int note)
+    {
+        if (note == 50)
+        {
+            DrumNoteTable.noteOn (36, 100, 9000000);
+            rhythmEnded = 1;
+        }
+    };
+    DrumNoteTable.noteOn (50, 90, 8000000);
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.isTimerRunning(); }));
+    EXPECT_FALSE (p.page.isPlaying());
+    EXPECT_FALSE (p.page.startStopButton().getToggleState());
+    const auto played = p.sink.soundingNotes();
+    ASSERT_EQ (played.size(), 2u);
+    EXPECT_EQ (played[0].note, 50);
+    EXPECT_EQ (played[1].note, 36);
+    EXPECT_DOUBLE_EQ (played[1].dueMs, 9000);
+    p.page.stopThreads(); // before the tables it writes go
+}
+
 TEST (RhythmPage, TappingSetsTheTempoEverywhere)
 {
     Page p;
