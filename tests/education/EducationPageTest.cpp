@@ -4,9 +4,13 @@
 #include "education/SongFixture.h"
 #include "lessons/LessonScoring.h"
 #include "pages/eduwindow.h"
+#include "support/Hex.h"
 #include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -612,4 +616,58 @@ TEST_F (EducationPage, PlayAgainStartsANewCount)
     run ({ 72 });
     EXPECT_EQ (page->hits, 1) << "the second run counts only its own notes";
     EXPECT_EQ (page->scoreLabel().getText(), "33");
+}
+
+TEST_F (EducationPage, ALostPianoEndsTheLessonThatPlays)
+{
+    // After a loss the window takes no clicks, so the player could not stop
+    // the lesson: the loss must. The start-up lesson plays long enough to be
+    // still playing when the loss is noticed.
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); }));
+    page->loadCooldown = 0;
+    click (page->playButton());
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::lessonPlayback; }));
+
+    ports->ports.unplug (ports->piano.name);
+    ASSERT_TRUE (pumpUntil ([this] { return ! main().isEnabled(); })) << "the loss was not noticed";
+    EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+    EXPECT_FALSE (page->recorder().clockThread().isThreadRunning());
+    const auto before = recordClock.msClock.load();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (recordClock.msClock.load(), before) << "a clock still runs";
+}
+
+TEST_F (EducationPage, ClosingDuringALessonSilencesThePianoAndStopsTheClock)
+{
+    // The piano goes with the window: what it hears is kept here.
+    std::mutex lock;
+    std::vector<std::string> heard;
+    piano().receiveListener = [&] (const Bytes& m)
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        heard.push_back (toHex (m));
+    };
+    const auto heardSoFar = [&]
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        return heard;
+    };
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); }));
+    page->loadCooldown = 0;
+    click (page->playButton());
+    ASSERT_TRUE (pumpUntil ([&] {
+        const auto h = heardSoFar();
+        return std::any_of (h.begin(), h.end(), [] (const std::string& m) { return m.rfind ("90 ", 0) == 0; });
+    }, 10000)) << "the lesson's first note was played";
+    ASSERT_EQ (recordClock.state.load(), RecordClock::lessonPlayback);
+
+    program->close();
+    const auto h = heardSoFar();
+    const auto lastNote = std::find_if (h.rbegin(), h.rend(), [] (const std::string& m) { return m.rfind ("90 ", 0) == 0; }).base();
+    EXPECT_NE (std::find (lastNote, h.end(), "B0 78 00"), h.end()) << "all sound off on the lesson's channel";
+    EXPECT_NE (std::find (lastNote, h.end(), "B0 40 00"), h.end()) << "the pedal released";
+    EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+    const auto before = recordClock.msClock.load();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (recordClock.msClock.load(), before) << "a clock still runs";
 }
