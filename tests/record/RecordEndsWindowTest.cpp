@@ -102,3 +102,19 @@ TEST_F (RecordEndsWindow, ALostPianoStopsTheRecordClock)
     EXPECT_FALSE (page->button ("record").getToggleState());
     expectNoClockRunning();
 }
+
+TEST_F (RecordEndsWindow, ALostPianoStopsTheTempoPanelsMetronome)
+{
+    click ("tempo");
+    ASSERT_TRUE (pumpUntil ([this] {
+        return page->tempoSidePanel()->isPanelShowing() && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+    }));
+    program->click (page->tempoPanel().playButton());
+    ASSERT_TRUE (page->tempoPanel().isPlaying());
+    ASSERT_TRUE (pumpUntil ([this] { return page->tempoPanel().metronome().isThreadRunning(); }));
+
+    ports->ports.unplug (ports->piano.name);
+    ASSERT_TRUE (pumpUntil ([this] { return ! main().isEnabled(); })) << "the loss was not noticed";
+    EXPECT_FALSE (page->tempoPanel().isPlaying()) << "the disabled window could not stop it";
+    EXPECT_FALSE (page->tempoPanel().metronome().isThreadRunning());
+}

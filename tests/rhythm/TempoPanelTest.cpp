@@ -521,4 +521,31 @@ TEST (TempoPanel, NoMetronomeStartsAfterTheThreadsStopped)
     }
     EXPECT_TRUE (rhythm.owner.states.empty()) << "the rhythm page was told of a metronome that never ran";
 }
+
+// A metronome that plays when the window closes or the piano is lost stops
+// there: no click waiting or handed to the sampler sounds after, and the
+// panel shows it stopped.
+TEST (TempoPanel, StoppingTheThreadsSilencesAPlayingMetronome)
+{
+    RhythmPanel rhythm;
+    RecordPanel record;
+    const std::pair<tempowindow*, FakeDrumSink*> panels[] = { { &rhythm.panel, &rhythm.sink }, { &record.panel, &record.sink } };
+    for (const auto& [panel, sink] : panels)
+    {
+        SCOPED_TRACE (panel->getName());
+        panel->playButton().triggerClick();
+        ASSERT_TRUE (apptest::deliverPendingMessages());
+        ASSERT_TRUE (panel->isPlaying());
+        auto& clicks = *panel->metronome().clickSink;
+        clicks.normalClick.raise (1); // as the thread raises one the panel has not played yet
+        const int cancels = sink->cancels;
+
+        panel->stopThreads();
+        EXPECT_FALSE (panel->metronome().isThreadRunning());
+        EXPECT_FALSE (panel->isPlaying());
+        EXPECT_FALSE (panel->playButton().getToggleState());
+        EXPECT_EQ (sink->cancels, cancels + 1) << "clicks already handed to the sampler still sound";
+        EXPECT_FALSE (clicks.normalClick.isRaised() || clicks.accentClick.isRaised()) << "a raised click is still waiting";
+    }
+}
 } // namespace

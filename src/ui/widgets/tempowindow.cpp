@@ -194,10 +194,16 @@ void tempowindow::showSliders (int bpm, int velocity)
 
 void tempowindow::stopThreads()
 {
+    // Once is enough; a later call may come after the sampler has gone.
+    if (threadsStopped)
+        return;
     threadsStopped = true;
     recordClickFlags.clicked.removeChangeListener (this);
     stopTimer();
     metronomeThread->stopThread (1000);
+    // A metronome playing when the page or window closes, or the piano is
+    // lost, leaves no click to sound after and shows as stopped.
+    silence();
 }
 
 void tempowindow::startMetronome()
@@ -226,6 +232,13 @@ void tempowindow::startMetronome()
 void tempowindow::stopMetronome()
 {
     metronomeThread->stopMetronome();
+    silence();
+    if (rhythmOwner != nullptr)
+        rhythmOwner->metronomeStateChanged (false);
+}
+
+void tempowindow::silence()
+{
     // A click raised or handed to the sampler before the stop is due up to a
     // look-ahead later: it must not sound after it.
     metronomeThread->clickSink->accentClick.clear();
@@ -233,8 +246,6 @@ void tempowindow::stopMetronome()
     clickSink->cancelScheduled();
     playing = 0;
     play.setToggleState (false, juce::dontSendNotification);
-    if (rhythmOwner != nullptr)
-        rhythmOwner->metronomeStateChanged (false);
 }
 
 void tempowindow::buttonClicked (juce::Button* b)

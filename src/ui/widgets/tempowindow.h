@@ -68,7 +68,7 @@ public:
     bool isPlaying() const noexcept { return playing != 0; }
     TimeRunforDrum& metronome() noexcept { return *metronomeThread; }
     // The click timer and the metronome thread stop before the sampler goes;
-    // nothing starts them again.
+    // nothing starts them again, and no click handed over sounds after.
     void stopThreads();
 
     // The velocity of this panel's metronome clicks, 0..127.
@@ -101,6 +101,7 @@ private:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void tapTempo();
+    void silence(); // clicks waiting or handed over are dropped; shows stopped
 
     uint8_t mode = rhythmMode;
     int panelTempo = 120;
