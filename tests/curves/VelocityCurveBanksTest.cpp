@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -102,6 +103,7 @@ TEST (VelocityCurveBanks, NoChoiceHasANumberPastSevenBits)
     EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (126), 127);
     EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (127), std::nullopt);
     EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (1000), std::nullopt);
+    EXPECT_EQ (VelocityCurveBanks::pianoCurveNumber (std::numeric_limits<int>::max()), std::nullopt);
 }
 
 TEST (VelocityCurveBanks, ThePianosCurveDataIsStoredOnlyInsideTheTable)

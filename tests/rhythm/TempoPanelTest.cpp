@@ -356,43 +356,6 @@ TEST (TempoPanelRhythmMode, AStopSilencesTheClicksNotYetSounded)
     EXPECT_EQ (r.sink.soundingNotes().size(), sounded);
 }
 
-// Both panels and the rhythm page share one synthesiser; the container tells
-// each when it moves the drums: the output already open is left alone (opening
-// it again would break the sound off), another one is opened.
-TEST (TempoPanel, ReinitialiseOutputOpensOnlyAnOutputNotAlreadyOpen)
-{
-    struct Starts final : juce::AudioIODeviceCallback
-    {
-        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
-                                               const juce::AudioIODeviceCallbackContext&) override {}
-        void audioDeviceAboutToStart (juce::AudioIODevice* d) override { ++count, name = d->getName(); }
-        void audioDeviceStopped() override {}
-        int count = 0;
-        juce::String name;
-    };
-
-    auto synth = std::make_unique<AudioSynthesiserDemo_new> (
-        std::make_unique<soundtest::OfflineAudioDeviceType> (juce::StringArray { "Out A", "Out B" }, 0, 48000.0));
-    Starts starts;
-    synth->audioDeviceManager.addAudioCallback (&starts);
-    ASSERT_EQ (starts.name, "Out A");
-    tempowindow panel;
-    panel.reinitialiseOutput ("Out B"); // no sampler yet: nothing to move
-    panel.setSynth (synth.get());
-
-    struct Step { const char* asked; int starts; const char* open; };
-    const Step steps[] = { { "Out A", 1, "Out A" }, { "Out B", 2, "Out B" }, { "Out B", 2, "Out B" }, { "Out A", 3, "Out A" } };
-    for (const auto& step : steps)
-    {
-        panel.reinitialiseOutput (step.asked);
-        EXPECT_EQ (starts.count, step.starts) << step.asked;
-        ASSERT_NE (synth->audioDeviceManager.getCurrentAudioDevice(), nullptr);
-        EXPECT_EQ (synth->audioDeviceManager.getCurrentAudioDevice()->getName(), juce::String (step.open));
-    }
-    synth->audioDeviceManager.removeAudioCallback (&starts);
-    panel.stopThreads();
-}
-
 // Idle panels cost nothing: each polls its click flags only while its own
 // metronome runs; a record clock tells the record page's panel of each
 // click it raises.

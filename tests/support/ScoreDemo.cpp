@@ -6,6 +6,7 @@
 #include "pages/eduwindow.h"
 #include "record/RecordingFile.h"
 #include "support/ClockFollowingPlayer.h"
+#include "support/PeerPointer.h"
 #include "support/PianoPorts.h"
 
 #include <algorithm>
@@ -160,9 +161,7 @@ void ScoreDemo::pointer (juce::Button& button, juce::ModifierKeys buttons)
 {
     auto* top = button.getTopLevelComponent();
     if (auto* peer = top->getPeer())
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
-            top->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat(), buttons,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        sendPointer (*peer, top->getLocalPoint (&button, button.getLocalBounds().getCentre()).toFloat(), buttons, juce::Time::currentTimeMillis());
 }
 
 void ScoreDemo::timerCallback()

@@ -1,8 +1,8 @@
 #include "support/WholeProgram.h"
 
-
-#include "state/SharedState.h"
 #include "state/RecordClock.h"
+#include "state/SharedState.h"
+#include "support/PeerPointer.h"
 
 namespace
 {
@@ -91,11 +91,7 @@ void WholeProgram::pointer (juce::Component& top, juce::Point<int> at, juce::Mod
     if (press)
         lastPressTime = eventTime;
     buttonsDown = buttons.isAnyMouseButtonDown();
-    // The window system's event loop records the buttons before it hands the
-    // event on; popup menus read them there.
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons, juce::MouseInputSource::defaultPressure,
-        juce::MouseInputSource::defaultOrientation, eventTime);
+    sendPointer (*peer, at.toFloat(), buttons, eventTime);
 }
 
 void WholeProgram::press (juce::Component& top, juce::Point<int> at, juce::ModifierKeys button)

@@ -19,7 +19,7 @@ int VelocityCurveBanks::boundedSelection (int selected, int curveCount) noexcept
 
 std::optional<uint8_t> VelocityCurveBanks::pianoCurveNumber (int choice) noexcept
 {
-    if (choice < 0 || choice + 1 > 127)
+    if (choice < 0 || choice >= 127)
         return std::nullopt;
     return (uint8_t) (choice + 1);
 }

@@ -96,10 +96,11 @@ void Score_cpt::wakeCursor()
 
 void Score_cpt::onRefresh()
 {
-    const double now = nowMs();
-    lastRefreshMs = now;
+    // Every refresh of the window comes here; a score at rest does nothing.
     if (! cursorAwake)
         return;
+    const double now = nowMs();
+    lastRefreshMs = now;
     if (getTimerInterval() != kWatchdogMs)
         startTimer (kWatchdogMs);
     if (pacer.takesStep (now))

@@ -175,14 +175,6 @@ void tempowindow::setSynth (AudioSynthesiserDemo_new* synth)
     synthSink.synth = synth;
 }
 
-void tempowindow::reinitialiseOutput (const juce::String& deviceName)
-{
-    // Both panels and the rhythm page share one synthesiser: the output it
-    // already plays on is left alone.
-    if (auto* synth = synthSink.synth; synth != nullptr && ! synth->playsOn (deviceName))
-        synth->reinitialiseOutput (deviceName);
-}
-
 void tempowindow::showSliders (int bpm, int velocity)
 {
     tempoSld.setValue (bpm, juce::dontSendNotification);

@@ -51,7 +51,6 @@ public:
 
     // The sampler the clicks go to (the panel keeps no ownership).
     void setSynth (AudioSynthesiserDemo_new* synth);
-    void reinitialiseOutput (const juce::String& deviceName);
     // For tests: clicks go here instead of the sampler.
     void setSink (rhythm::DrumSink* sink) { clickSink = sink != nullptr ? sink : &synthSink; }
 
