@@ -49,6 +49,21 @@ int64_t areaOf (const std::vector<juce::Rectangle<int>>& clips)
     return sum;
 }
 
+// Pixels of `shown` that differ from `fresh` by more than text drawn at
+// another time may round its edges (one level); the first of them in `first`.
+int stalePixels (const juce::Image& shown, const juce::Image& fresh, juce::Point<int>& first)
+{
+    auto differs = [] (juce::Colour a, juce::Colour b) {
+        return std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
+    };
+    int wrong = 0;
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 0; x < fresh.getWidth(); ++x)
+            if (differs (shown.getPixelAt (x, y), fresh.getPixelAt (x, y)) && wrong++ == 0)
+                first = { x, y };
+    return wrong;
+}
+
 // Bars recorded at 120 BPM, made with `notesOf (bar)`, laid out and placed
 // as the recorder hands them over, with the cursor's checkpoints collected.
 void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::function<std::vector<ScoreNote> (int)>& notesOf)
@@ -168,18 +183,8 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     auto expectShowsAFullRepaint = [&] (const std::string& when) {
         const auto shown = score.createComponentSnapshot (view + viewport.getPosition());
         const auto fresh = content->createComponentSnapshot (view + viewport.getViewPosition());
-        // Text drawn at another time may round its edges one level apart; a
-        // stale picture is off by far more.
-        auto differs = [] (juce::Colour a, juce::Colour b) {
-            return std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
-        };
-        int wrong = 0;
         juce::Point<int> first;
-        for (int y = 0; y < view.getHeight(); ++y)
-            for (int x = 0; x < view.getWidth(); ++x)
-                if (differs (shown.getPixelAt (x, y), fresh.getPixelAt (x, y)) && wrong++ == 0)
-                    first = { x, y };
-        EXPECT_EQ (wrong, 0) << when << ": stale pixels, the first at " << first.toString() << " in the view at x "
+        EXPECT_EQ (stalePixels (shown, fresh, first), 0) << when << ": stale pixels, the first at " << first.toString() << " in the view at x "
                              << viewport.getViewPositionX();
     };
 
@@ -265,4 +270,98 @@ TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithou
 
     clock.state = RecordClock::idle;
     ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
+}
+
+// What reaches the window while the view follows the cursor: only the rows
+// with something drawn in them are repainted, and a screen that takes only
+// those repaints shows, at every step, what drawing the view anew shows.
+TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyItsInkedRowsAndTheScreenStaysRight)
+{
+    // The window: every repaint that reaches it is kept, as its peer keeps them.
+    struct Window final : juce::Component
+    {
+        struct Requests final : juce::CachedComponentImage
+        {
+            explicit Requests (Window& w) : window (w) {}
+            void paint (juce::Graphics& g) override { window.paintEntireComponent (g, false); }
+            bool invalidateAll() override { return invalidate (window.getLocalBounds()); }
+            bool invalidate (const juce::Rectangle<int>& area) override
+            {
+                window.requested.add (area.getIntersection (window.getLocalBounds()));
+                return true;
+            }
+            void releaseResources() override {}
+            Window& window;
+        };
+        Window() { setCachedComponentImage (new Requests (*this)); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::lightgrey); }
+        juce::RectangleList<int> requested;
+    };
+
+    RecordClock clock;
+    clock.optimisationFlag = 1;
+    Window window;
+    window.setSize (1100, 500);
+    Score_cpt score (clock);
+    score.setTopLeftPosition (50, 50);
+    window.addAndMakeVisible (score);
+    // Ink that only a few bars have, far above and below the staves: a high
+    // note tied over a bar line (its tie the highest ink), a low note on
+    // ledger lines; chords across both staves, and every bar's number.
+    recordBars (score, clock, 24, [] (int b) {
+        using scoretest::note;
+        std::vector<ScoreNote> notes { note (72, 0, 500), note (76, 0, 500), note (48, 500, 1000), note (67, 1000, 1500), note (55, 1500, 2000) };
+        if (b == 8)
+            notes.push_back (note (96, 1000, 2000, 3));
+        if (b == 9)
+            notes.push_back (note (96, 0, 1000));
+        if (b == 14)
+            notes.push_back (note (28, 0, 1000));
+        return notes;
+    });
+    auto* content = score.getContent();
+    auto& viewport = score.getViewport();
+
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
+    const juce::Rectangle<int> view (0, 0, viewport.getViewWidth(), viewport.getViewHeight());
+    const auto onWindow = view + viewport.getPosition() + score.getPosition();
+
+    auto screen = window.createComponentSnapshot (window.getLocalBounds());
+    clock.msClock = 0;
+    clock.state = RecordClock::playback;
+    score.scrollToStart();
+    int64_t repainted = 0, viewed = 0;
+    int followed = 0;
+    for (int t = 0; t <= 30000; t += 40)
+    {
+        window.requested.clear();
+        const int before = viewport.getViewPositionX();
+        clock.msClock = t;
+        score.stepCursor();
+        {
+            juce::Graphics g (screen);
+            g.reduceClipRegion (window.requested);
+            window.paintEntireComponent (g, true);
+        }
+        const auto fresh = content->createComponentSnapshot (view + viewport.getViewPosition());
+        juce::Point<int> first;
+        const int stale = stalePixels (screen.getClippedImage (onWindow), fresh, first);
+        ASSERT_EQ (stale, 0) << "at " << t << " ms, the view at x " << viewport.getViewPositionX() << ": the first stale pixel at "
+                             << first.toString();
+        if (viewport.getViewPositionX() != before)
+        {
+            ++followed;
+            viewed += (int64_t) view.getWidth() * view.getHeight();
+            for (const auto& r : window.requested)
+                repainted += (int64_t) r.getIntersection (onWindow).getWidth() * r.getIntersection (onWindow).getHeight();
+            EXPECT_FALSE (window.requested.intersects (juce::Rectangle<int> (onWindow.getX(), onWindow.getY(), 400, 20)))
+                << "at " << t << " ms the paper above everything was repainted";
+        }
+    }
+    ASSERT_GT (followed, 300) << "the view followed the cursor";
+    EXPECT_LT (repainted * 10, viewed * 7) << "repainted " << repainted << " of " << viewed << " pixels of the views";
+    clock.state = RecordClock::idle;
+    window.removeFromDesktop();
 }

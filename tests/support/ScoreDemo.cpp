@@ -152,7 +152,15 @@ bool ScoreDemo::holdingPress()
         return false;
     if (juce::Time::getMillisecondCounter() - pressedAt < 80)
         return true;
+    const bool held = pressed->isDown();
     pointer (*pressed, {});
+    if (! held)
+    {
+        // The window took the press back (it was still settling after the
+        // piano's settings came in): press again, as a player would.
+        press (*pressed);
+        return true;
+    }
     pressed = nullptr;
     return false;
 }
@@ -185,12 +193,14 @@ void ScoreDemo::timerCallback()
         }
         return;
     }
+    // A page may show well after its menu button is let go on a busy
+    // machine; a press before that would land on the menu and be lost.
     if (lesson)
     {
-        if (auto* education = educationPage (*main))
+        if (auto* education = educationPage (*main); education != nullptr && education->isShowing())
             educationStep (*education, since);
     }
-    else if (auto* record = recordPage (*main))
+    else if (auto* record = recordPage (*main); record != nullptr && record->isShowing())
         recordPageStep (*record, since);
 }
 

@@ -7,6 +7,10 @@ namespace
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
 constexpr float kTimeSignatureFontHeight = 20.0f;
+const juce::Rectangle<int> kTrebleClef (9, 103, 25, 52), kBassClef (9, 239, 23, 25);
+// Rows apart by fewer than this are repainted as one band: each band costs
+// the window a copy to the screen of its own.
+constexpr int kRowGapToJoin = 6;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
@@ -144,6 +148,59 @@ bool Score_Viewport_cpt::tickCursor()
     return model.cursor.needsTicks (model.checkpoints(), state);
 }
 
+std::vector<juce::Range<int>> Score_Viewport_cpt::rowsAScrollChanges (int x0, int x1, int viewWidth) const
+{
+    const juce::Range<int> columns (std::min (x0, x1), std::max (x0, x1) + viewWidth);
+    std::vector<char> inked ((size_t) std::max (0, getHeight()), 0);
+    auto mark = [&] (juce::Rectangle<int> r) {
+        r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
+        if (r.isEmpty() || ! columns.intersects ({ r.getX(), r.getRight() }))
+            return;
+        for (int y = std::max (0, r.getY()); y < std::min (getHeight(), r.getBottom()); ++y)
+            inked[(size_t) y] = 1;
+    };
+
+    mark (kTrebleClef);
+    mark (kBassClef);
+    for (const auto* label : labels)
+        if (label->isVisible())
+            mark (label->getBounds());
+    for (const auto& tie : model.tiesMeeting (columns.getStart(), columns.getEnd()))
+        mark (score::tiePath (tie.x, tie.y, tie.w).getBounds().getSmallestIntegerContainer());
+    const auto& sheets = model.sheets();
+    const int bars = std::min (barComponents.size(), (int) sheets.size());
+    for (int first = 0; first < bars; first += kBarsPerGroup)
+    {
+        const auto group = barGroups[first / kBarsPerGroup]->getBounds();
+        if (! columns.intersects ({ group.getX(), group.getRight() }))
+            continue;
+        for (int i = first; i < std::min (bars, first + kBarsPerGroup); ++i)
+        {
+            const auto& bar = *barComponents[i];
+            const auto at = bar.getPosition() + group.getPosition();
+            if (! columns.intersects ({ at.x, at.x + bar.getWidth() }))
+                continue;
+            for (const auto& item : sheets[(size_t) i]->getLayout().items)
+                mark (juce::Rectangle<int> (item.x, item.y, item.w, item.h).getIntersection (bar.getLocalBounds()) + at);
+            for (const auto* child : bar.getChildren())
+                if (child->isVisible())
+                    mark (child->getBounds() + at);
+        }
+    }
+
+    std::vector<juce::Range<int>> rows;
+    for (int y = 0; y < (int) inked.size(); ++y)
+    {
+        if (! inked[(size_t) y])
+            continue;
+        if (! rows.empty() && y - rows.back().getEnd() < kRowGapToJoin)
+            rows.back().setEnd (y + 1);
+        else
+            rows.emplace_back (y, y + 1);
+    }
+    return rows;
+}
+
 void Score_Viewport_cpt::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xFFFFFFFF));
@@ -151,11 +208,10 @@ void Score_Viewport_cpt::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto clip = g.getClipBounds();
-    const juce::Rectangle<int> trebleClef (9, 103, 25, 52), bassClef (9, 239, 23, 25);
-    if (clip.intersects (trebleClef))
-        g.drawImage (images.trebleClef, trebleClef.toFloat(), juce::RectanglePlacement::stretchToFit);
-    if (clip.intersects (bassClef))
-        g.drawImage (images.bassClef, bassClef.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (clip.intersects (kTrebleClef))
+        g.drawImage (images.trebleClef, kTrebleClef.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (clip.intersects (kBassClef))
+        g.drawImage (images.bassClef, kBassClef.toFloat(), juce::RectanglePlacement::stretchToFit);
 
     const int x0 = std::max (0, clip.getX()), x1 = std::min (getWidth(), clip.getRight());
     for (int y : kTrebleLines)

@@ -22,6 +22,7 @@ public:
     void resized() override {}
 
     const juce::Label& barNumberLabel() const { return numberLabel; }
+    const score::BarSheet& getSheet() const { return sheet; }
 
 private:
     score::BarSheet& sheet;

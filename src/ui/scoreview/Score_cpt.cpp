@@ -9,8 +9,30 @@ constexpr int kCursorPeriodMs = (int) score::RefreshPacer::periodMs;
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
+// Passes every repaint below it on, except, while the view follows the
+// cursor, the repaint of the whole view that the content's move asks for.
+// A scroll changes only the rows with something drawn in them, and every
+// pixel repainted costs a clear, a copy and a copy to the screen.
+class Score_cpt::ScrollRepaints final : public juce::CachedComponentImage
+{
+public:
+    explicit ScrollRepaints (Score_cpt& o) : owner (o) {}
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override { return held.isEmpty() || ! held.contains (area); }
+    void releaseResources() override {}
+
+    juce::Rectangle<int> held; // repaints within it are dropped
+
+private:
+    Score_cpt& owner;
+};
+
 Score_cpt::Score_cpt (RecordClock& c) : clock (c), refresh (this, [this] { onRefresh(); })
 {
+    scrollRepaints = new ScrollRepaints (*this);
+    setCachedComponentImage (scrollRepaints);
     setSize (score::ScoreModel::kViewWidth, 400);
     buildViewport();
 }
@@ -124,6 +146,35 @@ void Score_cpt::setViewX (int x)
         viewport->setViewPosition (x, 0);
 }
 
+void Score_cpt::followTo (int x)
+{
+    const int from = viewport->getViewPositionX();
+    auto* holder = content->getParentComponent();
+    if (x == from || holder == nullptr || ! isShowing())
+    {
+        viewport->setViewPosition (x, 0);
+        return;
+    }
+    const auto view = getLocalArea (holder, holder->getLocalBounds());
+    scrollRepaints->held = view;
+    viewport->setViewPosition (x, 0);
+    scrollRepaints->held = {};
+    const int to = viewport->getViewPositionX();
+    if (getLocalArea (holder, holder->getLocalBounds()) != view)
+    {
+        repaint(); // the view itself changed its place or size
+        return;
+    }
+    if (to == from)
+        return;
+    const int top = view.getY() - viewport->getViewPositionY();
+    for (const auto rows : content->rowsAScrollChanges (from, to, view.getWidth()))
+        repaint (view.getIntersection ({ view.getX(), top + rows.getStart(), view.getWidth(), rows.getLength() }));
+    // While the view follows, the cursor keeps its place on screen; on the
+    // step where following begins it does not.
+    content->repaintCursor();
+}
+
 void Score_cpt::stepCursor()
 {
     if (content == nullptr)
@@ -137,7 +188,7 @@ void Score_cpt::stepCursor()
     const bool ticking = content->tickCursor();
     if (score::isPlaybackState (clock.state.load()))
         if (const auto x = score::followViewX (content->cursorX()))
-            viewport->setViewPosition (*x, 0);
+            followTo (*x);
     if (! ticking)
     {
         cursorAwake = false;

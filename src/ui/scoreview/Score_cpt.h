@@ -46,11 +46,17 @@ private:
     // While refreshes step the cursor, the timer only checks that they still come.
     static constexpr int kWatchdogMs = 100;
 
+    class ScrollRepaints;
+
     void buildViewport();
+    // Moves the view sideways as the cursor's follow does, repainting only
+    // the rows the move changes.
+    void followTo (int x);
     void timerCallback() override;
     void onRefresh();
 
     RecordClock& clock;
+    ScrollRepaints* scrollRepaints = nullptr; // owned as this component's cached image
     std::unique_ptr<juce::Viewport> viewport;
     Score_Viewport_cpt* content = nullptr; // owned by the viewport
     bool layoutHeld = false;
