@@ -272,10 +272,11 @@ TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithou
     ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
 }
 
-// What reaches the window while the view follows the cursor: only the rows
-// with something drawn in them are repainted, and a screen that takes only
-// those repaints shows, at every step, what drawing the view anew shows.
-TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyItsInkedRowsAndTheScreenStaysRight)
+// What reaches the window while the view follows the cursor: only the places
+// around what is drawn, as it was and as it is, are repainted (paper and
+// staff lines look the same after a sideways move), and a screen that takes
+// only those repaints shows, at every step, what drawing the view anew shows.
+TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScreenStaysRight)
 {
     // The window: every repaint that reaches it is kept, as its peer keeps them.
     struct Window final : juce::Component
@@ -312,9 +313,9 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyItsInkedRowsAndTheScreenStay
         using scoretest::note;
         std::vector<ScoreNote> notes { note (72, 0, 500), note (76, 0, 500), note (48, 500, 1000), note (67, 1000, 1500), note (55, 1500, 2000) };
         if (b == 8)
-            notes.push_back (note (96, 1000, 2000, 3));
+            notes.push_back (note (96, 0, 2000, 3));
         if (b == 9)
-            notes.push_back (note (96, 0, 1000));
+            notes.push_back (note (96, 0, 2000, 2));
         if (b == 14)
             notes.push_back (note (28, 0, 1000));
         return notes;
@@ -356,12 +357,10 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyItsInkedRowsAndTheScreenStay
             viewed += (int64_t) view.getWidth() * view.getHeight();
             for (const auto& r : window.requested)
                 repainted += (int64_t) r.getIntersection (onWindow).getWidth() * r.getIntersection (onWindow).getHeight();
-            EXPECT_FALSE (window.requested.intersects (juce::Rectangle<int> (onWindow.getX(), onWindow.getY(), 400, 20)))
-                << "at " << t << " ms the paper above everything was repainted";
         }
     }
     ASSERT_GT (followed, 300) << "the view followed the cursor";
-    EXPECT_LT (repainted * 10, viewed * 7) << "repainted " << repainted << " of " << viewed << " pixels of the views";
+    EXPECT_LT (repainted * 10, viewed * 4) << "repainted " << repainted << " of " << viewed << " pixels of the views";
     clock.state = RecordClock::idle;
     window.removeFromDesktop();
 }

@@ -2,15 +2,16 @@
 
 #include "scoreview/VisiblePartCache.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kTrebleLines[] = { 112, 120, 128, 136, 144 };
 constexpr int kBassLines[] = { 238, 246, 254, 262, 270 };
 constexpr float kTimeSignatureFontHeight = 20.0f;
 const juce::Rectangle<int> kTrebleClef (9, 103, 25, 52), kBassClef (9, 239, 23, 25);
-// Rows apart by fewer than this are repainted as one band: each band costs
-// the window a copy to the screen of its own.
-constexpr int kRowGapToJoin = 6;
+// What a scroll repaints is whole tiles of this size.
+constexpr int kTileWidth = 32, kTileHeight = 8;
 } // namespace
 
 Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
@@ -148,16 +149,27 @@ bool Score_Viewport_cpt::tickCursor()
     return model.cursor.needsTicks (model.checkpoints(), state);
 }
 
-std::vector<juce::Range<int>> Score_Viewport_cpt::rowsAScrollChanges (int x0, int x1, int viewWidth) const
+std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int from, int to, int viewWidth, int viewHeight) const
 {
-    const juce::Range<int> columns (std::min (x0, x1), std::max (x0, x1) + viewWidth);
-    std::vector<char> inked ((size_t) std::max (0, getHeight()), 0);
+    const juce::Range<int> columns (std::min (from, to), std::max (from, to) + viewWidth);
+    viewHeight = std::min (viewHeight, getHeight());
+    const int across = (viewWidth + kTileWidth - 1) / kTileWidth, down = (viewHeight + kTileHeight - 1) / kTileHeight;
+    if (across <= 0 || down <= 0)
+        return {};
+    std::vector<char> tiles ((size_t) (across * down), 0);
     auto mark = [&] (juce::Rectangle<int> r) {
         r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
         if (r.isEmpty() || ! columns.intersects ({ r.getX(), r.getRight() }))
             return;
-        for (int y = std::max (0, r.getY()); y < std::min (getHeight(), r.getBottom()); ++y)
-            inked[(size_t) y] = 1;
+        // On screen: from where it was before the move to where it is after.
+        const int left = std::max (0, std::min (r.getX() - from, r.getX() - to));
+        const int right = std::min (viewWidth, std::max (r.getRight() - from, r.getRight() - to));
+        const int top = std::max (0, r.getY()), bottom = std::min (viewHeight, r.getBottom());
+        if (left >= right || top >= bottom)
+            return;
+        for (int ty = top / kTileHeight; ty <= (bottom - 1) / kTileHeight; ++ty)
+            for (int tx = left / kTileWidth; tx <= (right - 1) / kTileWidth; ++tx)
+                tiles[(size_t) (ty * across + tx)] = 1;
     };
 
     mark (kTrebleClef);
@@ -188,17 +200,45 @@ std::vector<juce::Range<int>> Score_Viewport_cpt::rowsAScrollChanges (int x0, in
         }
     }
 
-    std::vector<juce::Range<int>> rows;
-    for (int y = 0; y < (int) inked.size(); ++y)
+    // Each row of tiles as runs, a one-tile gap joined; a run with the same
+    // ends as one in the row above continues it. Every rectangle costs the
+    // window a copy to the screen of its own, so few and large is better.
+    std::vector<juce::Rectangle<int>> area;
+    std::vector<size_t> open, nowOpen;
+    for (int ty = 0; ty < down; ++ty)
     {
-        if (! inked[(size_t) y])
-            continue;
-        if (! rows.empty() && y - rows.back().getEnd() < kRowGapToJoin)
-            rows.back().setEnd (y + 1);
-        else
-            rows.emplace_back (y, y + 1);
+        nowOpen.clear();
+        for (int tx = 0; tx < across;)
+        {
+            if (! tiles[(size_t) (ty * across + tx)])
+            {
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < across && (tiles[(size_t) (ty * across + end)] || (end + 1 < across && tiles[(size_t) (ty * across + end + 1)])))
+                ++end;
+            const juce::Rectangle<int> run (tx * kTileWidth, ty * kTileHeight, (end - tx) * kTileWidth, kTileHeight);
+            const auto above = std::find_if (open.begin(), open.end(), [&] (size_t i) {
+                return area[i].getX() == run.getX() && area[i].getRight() == run.getRight();
+            });
+            if (above != open.end())
+            {
+                area[*above].setBottom (run.getBottom());
+                nowOpen.push_back (*above);
+            }
+            else
+            {
+                nowOpen.push_back (area.size());
+                area.push_back (run);
+            }
+            tx = end;
+        }
+        std::swap (open, nowOpen);
     }
-    return rows;
+    for (auto& r : area)
+        r = r.getIntersection ({ 0, 0, viewWidth, viewHeight });
+    return area;
 }
 
 void Score_Viewport_cpt::paint (juce::Graphics& g)

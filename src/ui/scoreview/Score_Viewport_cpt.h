@@ -29,11 +29,11 @@ public:
     // begins again.
     bool tickCursor();
     void repaintCursor() { repaintCursorAt (shownCursor); }
-    // The rows, in content coordinates, that a sideways move of the view
-    // between left edges x0 and x1 can change: those with anything drawn in
-    // the columns either view shows. Paper and staff lines look the same at
-    // every x; the cursor is the caller's to repaint.
-    std::vector<juce::Range<int>> rowsAScrollChanges (int x0, int x1, int viewWidth) const;
+    // What a sideways move of the view, its left edge from `from` to `to`,
+    // changes on screen, in the view's coordinates: around everything drawn
+    // where either view shows, as it was before and after. Paper and staff
+    // lines look the same at every x; the cursor is the caller's to repaint.
+    std::vector<juce::Rectangle<int>> areaAScrollChanges (int from, int to, int viewWidth, int viewHeight) const;
 
     int cursorX() const { return model.cursor.x; }
     const score::ScoreModel& getModel() const { return model; }

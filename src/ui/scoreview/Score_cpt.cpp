@@ -150,7 +150,9 @@ void Score_cpt::followTo (int x)
 {
     const int from = viewport->getViewPositionX();
     auto* holder = content->getParentComponent();
-    if (x == from || holder == nullptr || ! isShowing())
+    // (Not isShowing(): on X11 that asks the server whether the window is
+    // minimised, a round trip on every step.)
+    if (x == from || holder == nullptr || getPeer() == nullptr)
     {
         viewport->setViewPosition (x, 0);
         return;
@@ -160,16 +162,15 @@ void Score_cpt::followTo (int x)
     viewport->setViewPosition (x, 0);
     scrollRepaints->held = {};
     const int to = viewport->getViewPositionX();
-    if (getLocalArea (holder, holder->getLocalBounds()) != view)
+    if (getLocalArea (holder, holder->getLocalBounds()) != view || viewport->getViewPositionY() != 0)
     {
         repaint(); // the view itself changed its place or size
         return;
     }
     if (to == from)
         return;
-    const int top = view.getY() - viewport->getViewPositionY();
-    for (const auto rows : content->rowsAScrollChanges (from, to, view.getWidth()))
-        repaint (view.getIntersection ({ view.getX(), top + rows.getStart(), view.getWidth(), rows.getLength() }));
+    for (const auto& changed : content->areaAScrollChanges (from, to, view.getWidth(), view.getHeight()))
+        repaint (changed + view.getPosition());
     // While the view follows, the cursor keeps its place on screen; on the
     // step where following begins it does not.
     content->repaintCursor();
