@@ -22,7 +22,6 @@ public:
     void resized() override {}
 
     const juce::Label& barNumberLabel() const { return numberLabel; }
-    const score::BarSheet& getSheet() const { return sheet; }
 
 private:
     score::BarSheet& sheet;
