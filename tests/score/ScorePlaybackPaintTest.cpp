@@ -64,6 +64,14 @@ int stalePixels (const juce::Image& shown, const juce::Image& fresh, juce::Point
     return wrong;
 }
 
+// The score at (50, 50) on a page of 1100 x 500.
+void placeOn (juce::Component& page, Score_cpt& score)
+{
+    page.setSize (1100, 500);
+    score.setTopLeftPosition (50, 50);
+    page.addAndMakeVisible (score);
+}
+
 // Bars recorded at 120 BPM, made with `notesOf (bar)`, laid out and placed
 // as the recorder hands them over, with the cursor's checkpoints collected.
 void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::function<std::vector<ScoreNote> (int)>& notesOf)
@@ -92,10 +100,8 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     RecordClock clock;
     clock.optimisationFlag = 1;
     PaintRecorder page; // the page the score lies on
-    page.setSize (1100, 500);
     Score_cpt score (clock);
-    score.setTopLeftPosition (50, 50);
-    page.addAndMakeVisible (score);
+    placeOn (page, score);
 
     recordBars (score, clock, 3, [] (int) {
         return std::vector<ScoreNote> { scoretest::note (72, 0, 500), scoretest::note (74, 500, 1000), scoretest::note (76, 1000, 2000) };
@@ -150,10 +156,8 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     RecordClock clock;
     clock.optimisationFlag = 1;
     PaintRecorder page;
-    page.setSize (1100, 500);
     Score_cpt score (clock);
-    score.setTopLeftPosition (50, 50);
-    page.addAndMakeVisible (score);
+    placeOn (page, score);
     // Chords on both staves, a tie over the bar line, beamed eighths and a
     // sharp: stale pixels of any of them would show.
     // More bars than one group of bar components holds.
@@ -302,10 +306,8 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     RecordClock clock;
     clock.optimisationFlag = 1;
     Window window;
-    window.setSize (1100, 500);
     Score_cpt score (clock);
-    score.setTopLeftPosition (50, 50);
-    window.addAndMakeVisible (score);
+    placeOn (window, score);
     // Ink that only a few bars have, far above and below the staves: a high
     // note tied over a bar line (its tie the highest ink), a low note on
     // ledger lines; chords across both staves, and every bar's number.
