@@ -56,12 +56,14 @@ int stalePixels (const juce::Image& shown, const juce::Image& fresh, juce::Point
     auto differs = [] (juce::Colour a, juce::Colour b) {
         return std::abs (a.getRed() - b.getRed()) > 2 || std::abs (a.getGreen() - b.getGreen()) > 2 || std::abs (a.getBlue() - b.getBlue()) > 2;
     };
+    // One read of each image, not one per pixel: a view is 387,000 pixels.
+    const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly), b (fresh, juce::Image::BitmapData::readOnly);
     int wrong = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            if (differs (shown.getPixelAt (x, y), fresh.getPixelAt (x, y)) && wrong++ == 0)
+    for (int y = 0; y < std::min (a.height, b.height); ++y)
+        for (int x = 0; x < std::min (a.width, b.width); ++x)
+            if (differs (a.getPixelColour (x, y), b.getPixelColour (x, y)) && wrong++ == 0)
                 first = { x, y };
-    return wrong;
+    return wrong + std::abs (a.width * a.height - b.width * b.height);
 }
 
 // The score at (50, 50) on a page of 1100 x 500.
