@@ -11,8 +11,9 @@ double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
 // Passes every repaint below it on, except, while the view follows the
 // cursor, the repaint of the whole view that the content's move asks for.
-// A scroll changes only the rows with something drawn in them, and every
-// pixel repainted costs a clear, a copy and a copy to the screen.
+// A sideways move changes only the pixels around what is drawn (paper and
+// staff lines look the same at every x), and every pixel repainted costs a
+// clear, a copy and a copy to the screen.
 class Score_cpt::ScrollRepaints final : public juce::CachedComponentImage
 {
 public:

@@ -50,7 +50,7 @@ private:
 
     void buildViewport();
     // Moves the view sideways as the cursor's follow does, repainting only
-    // the rows the move changes.
+    // around what is drawn.
     void followTo (int x);
     void timerCallback() override;
     void onRefresh();
