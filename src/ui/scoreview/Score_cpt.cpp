@@ -150,10 +150,13 @@ void Score_cpt::setViewX (int x)
 void Score_cpt::followTo (int x)
 {
     const int from = viewport->getViewPositionX();
+    if (x == from)
+        return;
     auto* holder = content->getParentComponent();
-    // (Not isShowing(): on X11 that asks the server whether the window is
-    // minimised, a round trip on every step.)
-    if (x == from || holder == nullptr || getPeer() == nullptr)
+    // Only a purely sideways move keeps rows in place. (Not isShowing(): on
+    // X11 that asks the server whether the window is minimised, a round trip
+    // on every step.)
+    if (holder == nullptr || getPeer() == nullptr || viewport->getViewPositionY() != 0)
     {
         viewport->setViewPosition (x, 0);
         return;
@@ -163,7 +166,7 @@ void Score_cpt::followTo (int x)
     viewport->setViewPosition (x, 0);
     scrollRepaints->held = {};
     const int to = viewport->getViewPositionX();
-    if (getLocalArea (holder, holder->getLocalBounds()) != view || viewport->getViewPositionY() != 0)
+    if (getLocalArea (holder, holder->getLocalBounds()) != view)
     {
         repaint(); // the view itself changed its place or size
         return;
