@@ -188,10 +188,10 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     const juce::Rectangle<int> view (0, 0, viewport.getViewWidth(), viewport.getViewHeight());
     auto expectShowsAFullRepaint = [&] (const std::string& when) {
         const auto shown = score.createComponentSnapshot (view + viewport.getPosition());
-        const auto fresh = content->createComponentSnapshot (view + viewport.getViewPosition());
+        const auto fresh = content->createComponentSnapshot (view.translated (score.shownViewX(), 0));
         juce::Point<int> first;
         EXPECT_EQ (stalePixels (shown, fresh, first), 0) << when << ": stale pixels, the first at " << first.toString() << " in the view at x "
-                             << viewport.getViewPositionX();
+                             << score.shownViewX();
     };
 
     clock.msClock = 0;
@@ -207,12 +207,12 @@ TEST (ScorePlaybackPaint, AScrollingViewDrawsOnlyWhatItBringsInAndShowsWhatAFull
     {
         clock.msClock = t;
         score.stepCursor();
-        ASSERT_EQ (viewport.getViewPositionX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
+        ASSERT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
         score.createComponentSnapshot (view + viewport.getPosition());
         if (t % 4000 == 0)
             expectShowsAFullRepaint ("at " + std::to_string (t) + " ms");
     }
-    const int scrolled = viewport.getViewPositionX();
+    const int scrolled = score.shownViewX();
     ASSERT_GT (scrolled, 5000) << "the view followed the cursor over many bars";
     expectShowsAFullRepaint ("at the end");
 
@@ -334,28 +334,35 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     const auto onWindow = view + viewport.getPosition() + score.getPosition();
 
     auto screen = window.createComponentSnapshot (window.getLocalBounds());
-    clock.msClock = 0;
-    clock.state = RecordClock::playback;
-    score.scrollToStart();
-    int64_t repainted = 0, viewed = 0;
-    int followed = 0;
-    for (int t = 0; t <= 30000; t += 40)
-    {
-        window.requested.clear();
-        const int before = viewport.getViewPositionX();
-        clock.msClock = t;
-        score.stepCursor();
+    // The screen takes what the window was asked to repaint; then the view
+    // on it must be what drawing the content anew there shows.
+    auto screenShowsTheView = [&] (const std::string& when) {
         {
             juce::Graphics g (screen);
             g.reduceClipRegion (window.requested);
             window.paintEntireComponent (g, true);
         }
-        const auto fresh = content->createComponentSnapshot (view + viewport.getViewPosition());
+        const auto fresh = content->createComponentSnapshot (view.translated (score.shownViewX(), 0));
         juce::Point<int> first;
         const int stale = stalePixels (screen.getClippedImage (onWindow), fresh, first);
-        ASSERT_EQ (stale, 0) << "at " << t << " ms, the view at x " << viewport.getViewPositionX() << ": the first stale pixel at "
-                             << first.toString();
-        if (viewport.getViewPositionX() != before)
+        EXPECT_EQ (stale, 0) << when << ", the view at x " << score.shownViewX() << ": the first stale pixel at " << first.toString();
+        return stale == 0;
+    };
+    clock.msClock = 0;
+    clock.state = RecordClock::playback;
+    score.scrollToStart();
+    int64_t repainted = 0, viewed = 0;
+    int followed = 0, caughtUp = 0;
+    for (int t = 0; t <= 30000; t += 40)
+    {
+        window.requested.clear();
+        const int before = score.shownViewX(), contentBefore = viewport.getViewPositionX();
+        clock.msClock = t;
+        score.stepCursor();
+        ASSERT_TRUE (screenShowsTheView ("at " + std::to_string (t) + " ms"));
+        ASSERT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor";
+        caughtUp += viewport.getViewPositionX() != contentBefore ? 1 : 0;
+        if (score.shownViewX() != before)
         {
             ++followed;
             viewed += (int64_t) view.getWidth() * view.getHeight();
@@ -365,6 +372,65 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     }
     ASSERT_GT (followed, 300) << "the view followed the cursor";
     EXPECT_LT (repainted * 10, viewed * 4) << "repainted " << repainted << " of " << viewed << " pixels of the views";
+    // The content itself moves only now and then, to catch up with the view.
+    EXPECT_GT (caughtUp, 0);
+    EXPECT_LT (caughtUp * 20, followed);
+
+    // Playback ends with the view ahead of where the content lies: the
+    // content goes there, and the screen does not change.
+    ASSERT_NE (score.shownViewX(), viewport.getViewPositionX()) << "the view leads";
+    const int shown = score.shownViewX();
+    window.requested.clear();
+    clock.state = RecordClock::idle;
+    score.stepCursor();
+    screenShowsTheView ("after playback");
+    EXPECT_EQ (viewport.getViewPositionX(), shown);
+    EXPECT_EQ (score.shownViewX(), shown);
+    int64_t settling = 0;
+    for (const auto& r : window.requested)
+        settling += (int64_t) r.getIntersection (onWindow).getWidth() * r.getIntersection (onWindow).getHeight();
+    EXPECT_LT (settling, 8 * view.getHeight()) << "only the cursor's strip is repainted";
+
+    // Dragging the scroll bar while the view leads shows where it was dragged.
+    clock.state = RecordClock::playback;
+    score.wakeCursor();
+    for (int t = 30040; viewport.getViewPositionX() == score.shownViewX() && t < 40000; t += 40)
+    {
+        window.requested.clear();
+        clock.msClock = t;
+        score.stepCursor();
+        screenShowsTheView ("leading again at " + std::to_string (t) + " ms");
+    }
+    ASSERT_NE (score.shownViewX(), viewport.getViewPositionX()) << "the view leads again";
+    {
+        // Where a pixel of the screen is not a pixel of the view's picture,
+        // the view is drawn anew, where it shows.
+        const auto sharp = score.createComponentSnapshot (view + viewport.getPosition(), true, 2.0f);
+        const auto fresh = content->createComponentSnapshot (view.translated (score.shownViewX(), 0), true, 2.0f);
+        juce::Point<int> first;
+        EXPECT_EQ (stalePixels (sharp, fresh, first), 0) << "at twice the scale, the first stale pixel at " << first.toString();
+    }
+    window.requested.clear();
+    viewport.getHorizontalScrollBar().setCurrentRangeStart (1500, juce::sendNotificationSync);
+    screenShowsTheView ("after the drag");
+    EXPECT_EQ (score.shownViewX(), 1500);
+    EXPECT_EQ (viewport.getViewPositionX(), 1500);
+
+    // The recorder sends the view where the content already lies, as it
+    // sends it back to the start when playback stops early.
+    for (int t = 40000; viewport.getViewPositionX() == score.shownViewX() && t < 50000; t += 40)
+    {
+        window.requested.clear();
+        clock.msClock = t;
+        score.stepCursor();
+        screenShowsTheView ("leading once more at " + std::to_string (t) + " ms");
+    }
+    ASSERT_NE (score.shownViewX(), viewport.getViewPositionX());
+    const int lying = viewport.getViewPositionX();
+    window.requested.clear();
+    score.setViewX (lying);
+    screenShowsTheView ("sent where the content lies");
+    EXPECT_EQ (score.shownViewX(), lying);
     clock.state = RecordClock::idle;
     window.removeFromDesktop();
 }

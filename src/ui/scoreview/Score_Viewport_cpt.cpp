@@ -34,7 +34,8 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     // wheel, and the window's search for what lies under the pointer, which
     // runs on every scroll step, does not walk thousands of bars.
     setInterceptsMouseClicks (false, false);
-    setCachedComponentImage (new score::VisiblePartCache (*this));
+    cache = new score::VisiblePartCache (*this);
+    setCachedComponentImage (cache);
     setSize (score::ScoreModel::kViewWidth, 400);
 }
 
@@ -126,6 +127,16 @@ void Score_Viewport_cpt::resized()
 {
     bassNumerator.setBounds (42, 238, 31, 16);
     bassDenominator.setBounds (42, 254, 31, 16);
+}
+
+int Score_Viewport_cpt::viewLead() const { return cache->getLead(); }
+
+void Score_Viewport_cpt::setViewLead (int pixels) { cache->setLead (pixels); }
+
+void Score_Viewport_cpt::moved()
+{
+    // Whoever moves the view moves it to where it is to show.
+    cache->setLead (0);
 }
 
 void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)

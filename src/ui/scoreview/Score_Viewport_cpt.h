@@ -7,6 +7,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace score
+{
+class VisiblePartCache;
+}
+
 // The score's content: staff lines, clefs, time signature, ties and the
 // cursor, with one bar component per bar side by side. What the view shows
 // is kept as a picture, so that scrolling and the cursor's moves render only
@@ -43,8 +48,14 @@ public:
     juce::Point<int> barPosition (int i) const;
     const juce::Label& timeSignatureLabel (int i) const { return *labels[(size_t) i]; }
 
+    // The view may show the content further right than where it lies: see
+    // VisiblePartCache. Moving the content ends the lead.
+    int viewLead() const;
+    void setViewLead (int pixels);
+
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void moved() override;
 
 private:
     void showTimeSignature();
@@ -64,6 +75,7 @@ private:
     juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };
     std::array<juce::Label*, 4> labels { &trebleNumerator, &trebleDenominator, &bassNumerator, &bassDenominator };
     std::optional<int> shownCursor;
+    score::VisiblePartCache* cache = nullptr; // owned as this component's cached image
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_Viewport_cpt)
 };

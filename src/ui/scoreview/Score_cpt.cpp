@@ -9,11 +9,10 @@ constexpr int kCursorPeriodMs = (int) score::RefreshPacer::periodMs;
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
-// Passes every repaint below it on, except, while the view follows the
-// cursor, the repaint of the whole view that the content's move asks for.
-// A sideways move changes only the pixels around what is drawn (paper and
-// staff lines look the same at every x), and every pixel repainted costs a
-// clear, a copy and a copy to the screen.
+// Passes every repaint below it on, except, while the content moves to
+// where the view already shows it, the repaint of the whole view that the
+// move asks for: nothing on screen changes then, and every pixel repainted
+// costs a clear, a copy and a copy to the screen.
 class Score_cpt::ScrollRepaints final : public juce::CachedComponentImage
 {
 public:
@@ -80,7 +79,7 @@ int Score_cpt::scrollToEnd (int k)
     // The viewport would stop at its last full view anyway; from there the
     // view steps back to the start of the bar it would cut.
     const int x = std::min (w <= score::ScoreModel::kViewWidth ? w : w - 500, w - viewport->getViewWidth());
-    viewport->setViewPosition (content->getModel().viewXAtBarStart (x), 0);
+    moveView (content->getModel().viewXAtBarStart (x));
     return content->updateWidth (k);
 }
 
@@ -96,7 +95,7 @@ void Score_cpt::holdLayout (bool held)
 void Score_cpt::scrollToStart()
 {
     if (viewport != nullptr)
-        viewport->setViewPosition (0, 0);
+        moveView (0);
     wakeCursor(); // playback is about to begin, or has
 }
 
@@ -144,40 +143,66 @@ void Score_cpt::timerCallback()
 void Score_cpt::setViewX (int x)
 {
     if (viewport != nullptr)
-        viewport->setViewPosition (x, 0);
+        moveView (x);
+}
+
+int Score_cpt::shownViewX() const
+{
+    return viewport->getViewPositionX() + (content != nullptr ? content->viewLead() : 0);
+}
+
+void Score_cpt::moveView (int x)
+{
+    if (content != nullptr && content->viewLead() != 0)
+    {
+        content->setViewLead (0);
+        viewport->getHorizontalScrollBar().setCurrentRangeStart (viewport->getViewPositionX(), juce::dontSendNotification);
+        repaint(); // the view jumps back to where the content lies
+    }
+    viewport->setViewPosition (x, 0);
 }
 
 void Score_cpt::followTo (int x)
 {
-    const int from = viewport->getViewPositionX();
+    auto* holder = content->getParentComponent();
+    x = juce::jlimit (0, std::max (0, content->getWidth() - viewport->getViewWidth()), x);
+    const int from = shownViewX();
     if (x == from)
         return;
-    auto* holder = content->getParentComponent();
     // Only a purely sideways move keeps rows in place. (Not isShowing(): on
-    // X11 that asks the server whether the window is minimised, a round trip
-    // on every step.)
+    // X11 that too is a round trip.)
     if (holder == nullptr || getPeer() == nullptr || viewport->getViewPositionY() != 0)
     {
-        viewport->setViewPosition (x, 0);
+        moveView (x);
         return;
     }
+    // The content stays where it lies and shows further right: moving it
+    // would ask the X server whether the window is minimised on every step.
+    // It moves once the lead reaches a view's width, and when playback ends.
     const auto view = getLocalArea (holder, holder->getLocalBounds());
-    scrollRepaints->held = view;
-    viewport->setViewPosition (x, 0);
-    scrollRepaints->held = {};
-    const int to = viewport->getViewPositionX();
-    if (getLocalArea (holder, holder->getLocalBounds()) != view)
-    {
-        repaint(); // the view itself changed its place or size
-        return;
-    }
-    if (to == from)
-        return;
-    for (const auto& changed : content->areaAScrollChanges (from, to, view.getWidth(), view.getHeight()))
+    content->setViewLead (x - viewport->getViewPositionX());
+    viewport->getHorizontalScrollBar().setCurrentRangeStart (x, juce::dontSendNotification);
+    for (const auto& changed : content->areaAScrollChanges (from, x, view.getWidth(), view.getHeight()))
         repaint (changed + view.getPosition());
     // While the view follows, the cursor keeps its place on screen; on the
     // step where following begins it does not.
     content->repaintCursor();
+    if (std::abs (content->viewLead()) >= view.getWidth())
+        settleView();
+}
+
+void Score_cpt::settleView()
+{
+    if (content == nullptr || content->viewLead() == 0)
+        return;
+    // The content goes where the view shows it: nothing on screen changes,
+    // so the move's repaint of the whole view is dropped.
+    const int x = shownViewX();
+    scrollRepaints->held = getLocalBounds();
+    viewport->setViewPosition (x, 0);
+    scrollRepaints->held = {};
+    if (content->viewLead() != 0 || viewport->getViewPositionX() != x)
+        moveView (viewport->getViewPositionX()); // it could not go there
 }
 
 void Score_cpt::stepCursor()
@@ -196,6 +221,7 @@ void Score_cpt::stepCursor()
             followTo (*x);
     if (! ticking)
     {
+        settleView();
         cursorAwake = false;
         stopTimer();
     }

@@ -32,6 +32,9 @@ public:
 
     Score_Viewport_cpt* getContent() const { return content; }
     juce::Viewport& getViewport() const { return *viewport; }
+    // Where the view's left edge shows the content. While the view follows
+    // the cursor it may lead the viewport's position (see followTo).
+    int shownViewX() const;
     // Playback may be about to begin: the cursor ticks again.
     void wakeCursor();
     bool isCursorTicking() const { return cursorAwake; }
@@ -52,6 +55,10 @@ private:
     // Moves the view sideways as the cursor's follow does, repainting only
     // around what is drawn.
     void followTo (int x);
+    // Moves the content to where the view shows it.
+    void settleView();
+    // Any other move of the view: it shows where the content goes.
+    void moveView (int x);
     void timerCallback() override;
     void onRefresh();
 

@@ -15,7 +15,11 @@ bool VisiblePartCache::invalidateAll()
 bool VisiblePartCache::invalidate (const juce::Rectangle<int>& area)
 {
     valid.subtract (area);
-    return true;
+    auto* parent = owner.getParentComponent();
+    if (lead == 0 || parent == nullptr)
+        return true;
+    parent->repaint (area.translated (-lead, 0) + owner.getPosition());
+    return false;
 }
 
 void VisiblePartCache::releaseResources()
@@ -89,19 +93,28 @@ void VisiblePartCache::copyOut (juce::Graphics& g, juce::Rectangle<int> pictureA
         g.drawImageAt (piece, at.x, at.y);
 }
 
+void VisiblePartCache::paintAnew (juce::Graphics& g) const
+{
+    juce::Graphics::ScopedSaveState s (g);
+    g.setOrigin ({ -lead, 0 });
+    owner.paintEntireComponent (g, false);
+}
+
 void VisiblePartCache::paint (juce::Graphics& g)
 {
-    const auto visible = visibleArea();
+    const auto onScreen = visibleArea();
+    const auto visible = onScreen.translated (lead, 0);
     // Where a pixel is not a pixel of the picture, there is nothing to copy.
-    if (visible.isEmpty() || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    if (visible.isEmpty() || ! owner.getLocalBounds().contains (visible)
+        || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
-        owner.paintEntireComponent (g, false);
+        paintAnew (g);
         return;
     }
     follow (visible);
 
     const auto clip = g.getClipBounds();
-    juce::RectangleList<int> stale (clip.getIntersection (visible));
+    juce::RectangleList<int> stale (clip.getIntersection (onScreen).translated (lead, 0));
     stale.subtract (valid);
     if (! stale.isEmpty())
     {
@@ -114,13 +127,13 @@ void VisiblePartCache::paint (juce::Graphics& g)
     // right part, from the next turn, at column 0.
     const int w = picture.getWidth(), h = picture.getHeight();
     const int split = visible.getX() - wrapStart();
-    copyOut (g, { split, 0, w - split, h }, visible.getPosition());
-    copyOut (g, { 0, 0, split, h }, visible.getPosition() + juce::Point<int> (w - split, 0));
-    if (! visible.contains (clip))
+    copyOut (g, { split, 0, w - split, h }, onScreen.getPosition());
+    copyOut (g, { 0, 0, split, h }, onScreen.getPosition() + juce::Point<int> (w - split, 0));
+    if (! onScreen.contains (clip))
     {
         juce::Graphics::ScopedSaveState s (g);
-        g.excludeClipRegion (visible);
-        owner.paintEntireComponent (g, false);
+        g.excludeClipRegion (onScreen);
+        paintAnew (g);
     }
 }
 } // namespace score

@@ -11,7 +11,12 @@ namespace score
 // where it is and only the strip brought into view is rendered; a repaint
 // renders only the area it names. Everything else on screen is copied from
 // the picture. Set it on the component with setCachedComponentImage.
-// Message thread only.
+//
+// The picture may also show the owner a lead of some pixels further right
+// than where the owner lies: a view can then follow something sideways
+// without moving the owner, which on X11 costs a round trip to the server
+// on every move. While there is a lead, the owner's repaints reach its
+// parent where they show. Message thread only.
 class VisiblePartCache final : public juce::CachedComponentImage
 {
 public:
@@ -22,8 +27,15 @@ public:
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override;
 
+    int getLead() const { return lead; }
+    // The owner's pixels then show `lead` pixels left of where they lie.
+    void setLead (int pixels) { lead = pixels; }
+
 private:
+    // Where the owner lies on screen, in its coordinates.
     juce::Rectangle<int> visibleArea() const;
+    // Draws the owner afresh, shifted by the lead.
+    void paintAnew (juce::Graphics& g) const;
     // Makes the picture show `visible`, keeping what it already holds of it.
     void follow (juce::Rectangle<int> visible);
     void render (const juce::RectangleList<int>& areas);
@@ -36,6 +48,7 @@ private:
     juce::Image picture;
     juce::Rectangle<int> shown;     // the owner's area the picture holds
     juce::RectangleList<int> valid; // what the picture holds up to date, in the owner's coordinates
+    int lead = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisiblePartCache)
 };
