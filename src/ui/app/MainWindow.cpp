@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "widgets/QuietSidePanel.h"
 #include "EmbeddedResources.h"
 
 namespace
@@ -222,7 +223,7 @@ void MainWindow::rebuildConnectionPanel()
     if (sidePanel != nullptr)
         removeChildComponent (sidePanel.get());
     // The panel only carries the connection page; the container keeps it.
-    sidePanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+    sidePanel = std::make_unique<QuietSidePanel> ("name", juce::jmax (1, getWidth()));
     sidePanel->setContent (&usbPage, false);
     sidePanel->setName ("sliderwindow_usb");
     addChildComponent (*sidePanel);

@@ -1,5 +1,6 @@
 #include "pages/RecordWindow.h"
 
+#include "widgets/QuietSidePanel.h"
 #include "EmbeddedResources.h"
 #include "base/MidiInOut.h"
 #include "record/OpeningSettings.h"
@@ -173,7 +174,7 @@ void RecordWindow::rebuildTempoSidePanel()
         sidePanel->setContent (nullptr, false);
     if (sidePanel != nullptr)
         removeChildComponent (sidePanel.get());
-    sidePanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+    sidePanel = std::make_unique<QuietSidePanel> ("name", juce::jmax (1, getWidth()));
     sidePanel->setName ("sliderwindow_tempo");
     sidePanel->setTitleBarHeight (0);
     sidePanel->setShadowWidth (0);

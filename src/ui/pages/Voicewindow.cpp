@@ -1,5 +1,6 @@
 #include "pages/Voicewindow.h"
 
+#include "widgets/QuietSidePanel.h"
 #include "EmbeddedResources.h"
 #include "base/MidiInOut.h"
 #include "link/SysExTable.h"
@@ -606,7 +607,7 @@ void Voicewindow::rebuildChooserPanels()
         if (old != nullptr)
             removeChildComponent (old.get());
 
-        auto panel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+        auto panel = std::make_unique<QuietSidePanel> ("name", juce::jmax (1, getWidth()));
         panel->setTitleBarHeight (0);
         panel->setShadowWidth (0);
         panel->setContent (&choosers[(size_t) p], false);

@@ -1,5 +1,6 @@
 #include "pages/drumwindow.h"
 
+#include "widgets/QuietSidePanel.h"
 #include "rhythm/DrumDrain.h"
 
 #include "state/PianoState.h"
@@ -425,7 +426,7 @@ void drumwindow::rebuildSidePanel()
     const bool wasShowing = sidePanel != nullptr && sidePanel->isPanelShowing();
     if (sidePanel != nullptr)
         removeChildComponent (sidePanel.get());
-    sidePanel = std::make_unique<juce::SidePanel> ("", juce::jmax (1, getWidth()), false, nullptr, false);
+    sidePanel = std::make_unique<QuietSidePanel> ("", juce::jmax (1, getWidth()));
     sidePanel->setName ("sliderwindow_tempo");
     sidePanel->setTitleBarHeight (0);
     sidePanel->setShadowWidth (0);

@@ -1,5 +1,6 @@
 #include "pages/eduwindow.h"
 
+#include "widgets/QuietSidePanel.h"
 #include "EmbeddedResources.h"
 #include "lessons/LessonScoring.h"
 #include "base/MidiInOut.h"
@@ -332,7 +333,7 @@ void eduwindow::rebuildChooserPanel()
         removeChildComponent (chooserPanel.get());
     }
     // The page keeps the chooser; the panel only carries it.
-    chooserPanel = std::make_unique<juce::SidePanel> ("name", juce::jmax (1, getWidth()), false, nullptr, false);
+    chooserPanel = std::make_unique<QuietSidePanel> ("name", juce::jmax (1, getWidth()));
     chooserPanel->setName ("sliderwindow");
     chooserPanel->setTitleBarHeight (0);
     chooserPanel->setShadowWidth (0);
