@@ -109,10 +109,14 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
         return std::vector<ScoreNote> { scoretest::note (72, 0, 500), scoretest::note (74, 500, 1000), scoretest::note (76, 1000, 2000) };
     });
 
-    Probe probe; // over the whole content, above the bars
+    // One probe over the view, above the content: what reaches the screen.
+    // One over the whole content, above the bars: what is drawn anew.
+    Probe probe, drawn;
     auto* content = score.getContent();
-    probe.setBounds (content->getLocalBounds());
-    content->addAndMakeVisible (probe);
+    probe.setBounds (score.getViewport().getLocalBounds());
+    score.getViewport().addAndMakeVisible (probe);
+    drawn.setBounds (content->getLocalBounds());
+    content->addAndMakeVisible (drawn);
 
     page.addToDesktop (0);
     page.setVisible (true);
@@ -127,6 +131,7 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the window's first paints
     page.clips.clear();
     probe.clips.clear();
+    drawn.clips.clear();
     page.watched = (score.getViewport().getBounds().withHeight (score.getViewport().getMaximumVisibleHeight()) + score.getPosition()).reduced (1);
     for (int t = 0; t <= 3000; t += 20)
     {
@@ -147,6 +152,8 @@ TEST (ScorePlaybackPaint, TheCursorRepaintsItsStripsAndNeverThePageBehind)
     const int64_t painted = areaOf (probe.clips);
     const int64_t views = 150 * (int64_t) view.getWidth() * view.getHeight();
     EXPECT_LT (painted * 20, views) << "the score repainted " << painted << " pixels";
+    // The cursor lies over the view's picture: its moves draw nothing anew.
+    EXPECT_EQ (areaOf (drawn.clips), 0) << "drew " << drawn.clips.size() << " times";
     page.removeFromDesktop();
 }
 
@@ -357,6 +364,8 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     {
         window.requested.clear();
         const int before = score.shownViewX(), contentBefore = viewport.getViewPositionX();
+        if (t == 1000 || t == 20000)
+            content->repaint(); // as when the window is uncovered: the view is drawn anew, cursor and all
         clock.msClock = t;
         score.stepCursor();
         ASSERT_TRUE (screenShowsTheView ("at " + std::to_string (t) + " ms"));

@@ -35,6 +35,10 @@ Score_Viewport_cpt::Score_Viewport_cpt (RecordClock& c) : clock (c)
     // runs on every scroll step, does not walk thousands of bars.
     setInterceptsMouseClicks (false, false);
     cache = new score::VisiblePartCache (*this);
+    // The cursor moves on every step: drawn over the view's picture, its
+    // moves redraw nothing under it. All ink is black, so over or under the
+    // bars it gives the same pixels.
+    cache->drawOverlay = [this] (juce::Graphics& g) { paintCursor (g); };
     setCachedComponentImage (cache);
     setSize (score::ScoreModel::kViewWidth, 400);
 }
@@ -142,7 +146,16 @@ void Score_Viewport_cpt::moved()
 void Score_Viewport_cpt::repaintCursorAt (std::optional<int> x)
 {
     if (x)
-        repaint (*x - 1, 0, 3, score::kBarHeight);
+        cache->repaintOverlay ({ *x - 1, 0, 3, score::kBarHeight });
+}
+
+void Score_Viewport_cpt::paintCursor (juce::Graphics& g) const
+{
+    if (const auto x = model.cursor.shownX (clock.state.load()))
+    {
+        g.setColour (juce::Colour (0xFF000000));
+        g.fillRect (*x, 0, 1, score::kBarHeight);
+    }
 }
 
 bool Score_Viewport_cpt::tickCursor()
@@ -273,6 +286,6 @@ void Score_Viewport_cpt::paint (juce::Graphics& g)
     for (const auto& tie : model.tiesMeeting (clip.getX(), clip.getRight()))
         g.fillPath (score::tiePath (tie.x, tie.y, tie.w));
 
-    if (const auto x = model.cursor.shownX (clock.state.load()))
-        g.fillRect (*x, 0, 1, score::kBarHeight);
+    if (! cache->isDrawingPicture())
+        paintCursor (g);
 }

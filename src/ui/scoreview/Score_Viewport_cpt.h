@@ -60,6 +60,7 @@ public:
 private:
     void showTimeSignature();
     void repaintCursorAt (std::optional<int> x);
+    void paintCursor (juce::Graphics& g) const;
     // Puts bar i at its sheet's place, and its group around it.
     void placeBar (int i, int width);
 

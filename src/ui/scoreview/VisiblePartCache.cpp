@@ -22,6 +22,12 @@ bool VisiblePartCache::invalidate (const juce::Rectangle<int>& area)
     return false;
 }
 
+void VisiblePartCache::repaintOverlay (juce::Rectangle<int> area) const
+{
+    if (auto* parent = owner.getParentComponent())
+        parent->repaint (area.translated (-lead, 0) + owner.getPosition());
+}
+
 void VisiblePartCache::releaseResources()
 {
     picture = {};
@@ -78,6 +84,7 @@ void VisiblePartCache::render (const juce::RectangleList<int>& areas)
         juce::Graphics g (picture);
         g.setOrigin (toPicture);
         g.reduceClipRegion (part);
+        const juce::ScopedValueSetter<bool> drawing (drawingPicture, true);
         owner.paintEntireComponent (g, true);
     }
 }
@@ -134,6 +141,13 @@ void VisiblePartCache::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState s (g);
         g.excludeClipRegion (onScreen);
         paintAnew (g);
+    }
+    if (drawOverlay != nullptr)
+    {
+        juce::Graphics::ScopedSaveState s (g);
+        g.reduceClipRegion (onScreen);
+        g.setOrigin ({ -lead, 0 });
+        drawOverlay (g);
     }
 }
 } // namespace score

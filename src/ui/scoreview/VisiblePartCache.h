@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace score
 {
 // A picture of the part of a component that its parent shows, for a
@@ -27,6 +29,14 @@ public:
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override;
 
+    // Drawn over the picture where the owner shows, never into it: something
+    // that moves on its own, like a cursor, then costs no drawing of what
+    // lies under it. The owner leaves it out while the picture is drawn.
+    std::function<void (juce::Graphics&)> drawOverlay;
+    bool isDrawingPicture() const { return drawingPicture; }
+    // Repaints where the owner's `area` shows, keeping the picture.
+    void repaintOverlay (juce::Rectangle<int> area) const;
+
     int getLead() const { return lead; }
     // The owner's pixels then show `lead` pixels left of where they lie.
     void setLead (int pixels) { lead = pixels; }
@@ -49,6 +59,7 @@ private:
     juce::Rectangle<int> shown;     // the owner's area the picture holds
     juce::RectangleList<int> valid; // what the picture holds up to date, in the owner's coordinates
     int lead = 0;
+    bool drawingPicture = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisiblePartCache)
 };
