@@ -443,3 +443,49 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     clock.state = RecordClock::idle;
     window.removeFromDesktop();
 }
+
+// What a sideways move repaints covers every drawn thing of every bar the
+// view shows before or after it, where it was and where it is, across the
+// groups the bars are kept in and however far the view has gone.
+TEST (ScorePlaybackPaint, TheAreaAMoveRepaintsCoversAllInkBeforeAndAfterIt)
+{
+    RecordClock clock;
+    Score_cpt score (clock);
+    recordBars (score, clock, 80, [] (int b) {
+        using scoretest::note;
+        return std::vector<ScoreNote> { note (72 + b % 5, 0, 500), note (60, 500, 1000), note (48, 0, 1000), note (84, 1000, 2000),
+                                        note (36, 1000, 2000) };
+    });
+    const auto* content = score.getContent();
+    const int width = 1000, height = 387;
+    const juce::Rectangle<int> view (0, 0, width, height);
+    int checked = 0;
+    for (const int bar : { 0, 3, 30, 31, 32, 33, 63, 64, 70 })
+        for (const int offset : { -700, -300, 0, 150 })
+        {
+            const int from = std::max (0, content->barPosition (bar).x + offset), to = from + 5;
+            juce::RectangleList<int> area;
+            for (const auto& r : content->areaAScrollChanges (from, to, width, height))
+                area.add (r);
+            for (int i = 0; i < content->barComponentCount(); ++i)
+            {
+                const auto& barComponent = *content->barComponent (i);
+                const auto at = content->barPosition (i);
+                for (const auto& item : content->getModel().sheets()[(size_t) i]->getLayout().items)
+                {
+                    const auto ink = juce::Rectangle<int> (item.x, item.y, item.w, item.h).getIntersection (barComponent.getLocalBounds()) + at;
+                    for (const int left : { from, to })
+                    {
+                        const auto onScreen = ink.translated (-left, 0).getIntersection (view);
+                        if (onScreen.isEmpty())
+                            continue;
+                        ++checked;
+                        ASSERT_TRUE (area.containsRectangle (onScreen)) << "bar " << i << "'s ink at " << ink.toString() << ", the view moving from "
+                                                                        << from << " to " << to;
+                    }
+                }
+            }
+        }
+    EXPECT_GT (checked, 2000);
+}
+

@@ -173,6 +173,47 @@ bool Score_Viewport_cpt::tickCursor()
     return model.cursor.needsTicks (model.checkpoints(), state);
 }
 
+const std::vector<Score_Viewport_cpt::InkRun>& Score_Viewport_cpt::inkOf (int i) const
+{
+    barInk.resize ((size_t) barComponents.size());
+    auto& runs = barInk[(size_t) i];
+    // The newest bar may still be laid out or widened: gathered afresh.
+    if (i == barComponents.size() - 1)
+        runs.clear();
+    if (! runs.empty())
+        return runs;
+    const auto& bar = *barComponents[i];
+    auto add = [&] (juce::Rectangle<int> r) {
+        r = r.getIntersection (bar.getLocalBounds());
+        if (r.isEmpty())
+            return;
+        r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
+        if (r.getBottom() <= 0)
+            return;
+        for (int row = std::max (0, r.getY()) / kTileHeight; row <= (r.getBottom() - 1) / kTileHeight; ++row)
+            runs.push_back ({ row, r.getX(), r.getRight() });
+    };
+    for (const auto& item : model.sheets()[(size_t) i]->getLayout().items)
+        add ({ item.x, item.y, item.w, item.h });
+    for (const auto* child : bar.getChildren())
+        if (child->isVisible())
+            add (child->getBounds());
+    // Overlapping runs of a row as one.
+    std::sort (runs.begin(), runs.end(), [] (const InkRun& a, const InkRun& b) { return a.row != b.row ? a.row < b.row : a.x0 < b.x0; });
+    size_t kept = 0;
+    for (const auto& run : runs)
+    {
+        if (kept > 0 && runs[kept - 1].row == run.row && run.x0 <= runs[kept - 1].x1)
+            runs[kept - 1].x1 = std::max (runs[kept - 1].x1, run.x1);
+        else
+            runs[kept++] = run;
+    }
+    runs.resize (kept);
+    if (runs.empty())
+        runs.push_back ({ -1, 0, 0 }); // gathered: no ink
+    return runs;
+}
+
 std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int from, int to, int viewWidth, int viewHeight) const
 {
     const juce::Range<int> columns (std::min (from, to), std::max (from, to) + viewWidth);
@@ -180,7 +221,10 @@ std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int fr
     const int across = (viewWidth + kTileWidth - 1) / kTileWidth, down = (viewHeight + kTileHeight - 1) / kTileHeight;
     if (across <= 0 || down <= 0)
         return {};
-    std::vector<char> tiles ((size_t) (across * down), 0);
+    // Kept between calls: a fresh block on every step makes the allocator
+    // tidy its free lists, which showed in profiles.
+    auto& tiles = tileScratch;
+    tiles.assign ((size_t) (across * down), 0);
     auto mark = [&] (juce::Rectangle<int> r) {
         r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
         if (r.isEmpty() || ! columns.intersects ({ r.getX(), r.getRight() }))
@@ -205,22 +249,44 @@ std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int fr
         mark (score::tiePath (tie.x, tie.y, tie.w).getBounds().getSmallestIntegerContainer());
     const auto& sheets = model.sheets();
     const int bars = std::min (barComponents.size(), (int) sheets.size());
-    for (int first = 0; first < bars; first += kBarsPerGroup)
+    // Groups lie left to right: the first that reaches the columns is
+    // searched for, not every group of a long score walked.
+    const int groups = (bars + kBarsPerGroup - 1) / kBarsPerGroup;
+    int g = 0;
+    for (int count = groups; count > 0;)
+    {
+        const int half = count / 2;
+        if (barGroups[g + half]->getRight() <= columns.getStart())
+        {
+            g += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
+    }
+    for (int first = g * kBarsPerGroup; first < bars; first += kBarsPerGroup)
     {
         const auto group = barGroups[first / kBarsPerGroup]->getBounds();
-        if (! columns.intersects ({ group.getX(), group.getRight() }))
-            continue;
+        if (group.getX() >= columns.getEnd())
+            break;
         for (int i = first; i < std::min (bars, first + kBarsPerGroup); ++i)
         {
             const auto& bar = *barComponents[i];
             const auto at = bar.getPosition() + group.getPosition();
             if (! columns.intersects ({ at.x, at.x + bar.getWidth() }))
                 continue;
-            for (const auto& item : sheets[(size_t) i]->getLayout().items)
-                mark (juce::Rectangle<int> (item.x, item.y, item.w, item.h).getIntersection (bar.getLocalBounds()) + at);
-            for (const auto* child : bar.getChildren())
-                if (child->isVisible())
-                    mark (child->getBounds() + at);
+            for (const auto& run : inkOf (i))
+            {
+                if (run.row < 0 || run.row >= down)
+                    continue;
+                const int x0 = at.x + run.x0, x1 = at.x + run.x1;
+                if (! columns.intersects ({ x0, x1 }))
+                    continue;
+                const int left = std::max (0, std::min (x0 - from, x0 - to));
+                const int right = std::min (viewWidth, std::max (x1 - from, x1 - to));
+                for (int tx = left / kTileWidth; left < right && tx <= (right - 1) / kTileWidth; ++tx)
+                    tiles[(size_t) (run.row * across + tx)] = 1;
+            }
         }
     }
 

@@ -63,6 +63,14 @@ private:
     void paintCursor (juce::Graphics& g) const;
     // Puts bar i at its sheet's place, and its group around it.
     void placeBar (int i, int width);
+    // Bar i's ink (its draw list and its children), 1 px wider all round,
+    // as runs of columns in each row of tiles, in the bar's coordinates:
+    // what a scroll repaints around, gathered once per bar.
+    struct InkRun
+    {
+        int row, x0, x1;
+    };
+    const std::vector<InkRun>& inkOf (int i) const;
 
     RecordClock& clock;
     score::ScoreModel model; // before the components, which show its sheets
@@ -76,6 +84,8 @@ private:
     juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };
     std::array<juce::Label*, 4> labels { &trebleNumerator, &trebleDenominator, &bassNumerator, &bassDenominator };
     std::optional<int> shownCursor;
+    mutable std::vector<std::vector<InkRun>> barInk; // empty until asked for
+    mutable std::vector<char> tileScratch;
     score::VisiblePartCache* cache = nullptr; // owned as this component's cached image
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Score_Viewport_cpt)
