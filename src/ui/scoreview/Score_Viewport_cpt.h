@@ -14,8 +14,9 @@ class VisiblePartCache;
 
 // The score's content: staff lines, clefs, time signature, ties and the
 // cursor, with one bar component per bar side by side. What the view shows
-// is kept as a picture, so that scrolling and the cursor's moves render only
-// the strips that change. Message thread only.
+// is kept as a picture, so that scrolling renders only the strips it brings
+// in; the cursor is drawn over the picture, so its moves render nothing.
+// Message thread only.
 class Score_Viewport_cpt final : public juce::Component
 {
 public:
