@@ -176,20 +176,19 @@ bool Score_Viewport_cpt::tickCursor()
 const std::vector<Score_Viewport_cpt::InkRun>& Score_Viewport_cpt::inkOf (int i) const
 {
     barInk.resize ((size_t) barComponents.size());
-    auto& runs = barInk[(size_t) i];
-    // The newest bar may still be laid out or widened: gathered afresh.
-    if (i == barComponents.size() - 1)
-        runs.clear();
-    if (! runs.empty())
-        return runs;
+    auto& kept = barInk[(size_t) i];
+    if (kept)
+        return *kept;
+    // The newest bar may still be laid out or widened: gathered afresh each
+    // time, and kept only once a bar follows it.
+    auto& runs = i == barComponents.size() - 1 ? newestInk : kept.emplace();
+    runs.clear();
     const auto& bar = *barComponents[i];
     auto add = [&] (juce::Rectangle<int> r) {
         r = r.getIntersection (bar.getLocalBounds());
         if (r.isEmpty())
             return;
         r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
-        if (r.getBottom() <= 0)
-            return;
         for (int row = std::max (0, r.getY()) / kTileHeight; row <= (r.getBottom() - 1) / kTileHeight; ++row)
             runs.push_back ({ row, r.getX(), r.getRight() });
     };
@@ -200,17 +199,15 @@ const std::vector<Score_Viewport_cpt::InkRun>& Score_Viewport_cpt::inkOf (int i)
             add (child->getBounds());
     // Overlapping runs of a row as one.
     std::sort (runs.begin(), runs.end(), [] (const InkRun& a, const InkRun& b) { return a.row != b.row ? a.row < b.row : a.x0 < b.x0; });
-    size_t kept = 0;
+    size_t merged = 0;
     for (const auto& run : runs)
     {
-        if (kept > 0 && runs[kept - 1].row == run.row && run.x0 <= runs[kept - 1].x1)
-            runs[kept - 1].x1 = std::max (runs[kept - 1].x1, run.x1);
+        if (merged > 0 && runs[merged - 1].row == run.row && run.x0 <= runs[merged - 1].x1)
+            runs[merged - 1].x1 = std::max (runs[merged - 1].x1, run.x1);
         else
-            runs[kept++] = run;
+            runs[merged++] = run;
     }
-    runs.resize (kept);
-    if (runs.empty())
-        runs.push_back ({ -1, 0, 0 }); // gathered: no ink
+    runs.resize (merged);
     return runs;
 }
 
@@ -225,19 +222,22 @@ std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int fr
     // tidy its free lists, which showed in profiles.
     auto& tiles = tileScratch;
     tiles.assign ((size_t) (across * down), 0);
-    auto mark = [&] (juce::Rectangle<int> r) {
-        r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
-        if (r.isEmpty() || ! columns.intersects ({ r.getX(), r.getRight() }))
+    // Columns x0..x1 of the content in tile rows `first` to `last`, on
+    // screen from where they were before the move to where they are after.
+    auto markColumns = [&] (int x0, int x1, int first, int last) {
+        if (! columns.intersects ({ x0, x1 }))
             return;
-        // On screen: from where it was before the move to where it is after.
-        const int left = std::max (0, std::min (r.getX() - from, r.getX() - to));
-        const int right = std::min (viewWidth, std::max (r.getRight() - from, r.getRight() - to));
-        const int top = std::max (0, r.getY()), bottom = std::min (viewHeight, r.getBottom());
-        if (left >= right || top >= bottom)
-            return;
-        for (int ty = top / kTileHeight; ty <= (bottom - 1) / kTileHeight; ++ty)
+        const int left = std::max (0, std::min (x0 - from, x0 - to));
+        const int right = std::min (viewWidth, std::max (x1 - from, x1 - to));
+        for (int ty = std::max (0, first); left < right && ty <= std::min (down - 1, last); ++ty)
             for (int tx = left / kTileWidth; tx <= (right - 1) / kTileWidth; ++tx)
                 tiles[(size_t) (ty * across + tx)] = 1;
+    };
+    auto mark = [&] (juce::Rectangle<int> r) {
+        r = r.expanded (1); // a picture scaled into its rectangle may shade the pixels next to it
+        const int top = std::max (0, r.getY()), bottom = std::min (viewHeight, r.getBottom());
+        if (top < bottom)
+            markColumns (r.getX(), r.getRight(), top / kTileHeight, (bottom - 1) / kTileHeight);
     };
 
     mark (kTrebleClef);
@@ -251,20 +251,11 @@ std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int fr
     const int bars = std::min (barComponents.size(), (int) sheets.size());
     // Groups lie left to right: the first that reaches the columns is
     // searched for, not every group of a long score walked.
-    const int groups = (bars + kBarsPerGroup - 1) / kBarsPerGroup;
-    int g = 0;
-    for (int count = groups; count > 0;)
-    {
-        const int half = count / 2;
-        if (barGroups[g + half]->getRight() <= columns.getStart())
-        {
-            g += half + 1;
-            count -= half + 1;
-        }
-        else
-            count = half;
-    }
-    for (int first = g * kBarsPerGroup; first < bars; first += kBarsPerGroup)
+    const auto groups = barGroups.begin() + (bars + kBarsPerGroup - 1) / kBarsPerGroup;
+    const auto reached = std::partition_point (barGroups.begin(), groups, [&] (const juce::Component* group) {
+        return group->getRight() <= columns.getStart();
+    });
+    for (int first = (int) (reached - barGroups.begin()) * kBarsPerGroup; first < bars; first += kBarsPerGroup)
     {
         const auto group = barGroups[first / kBarsPerGroup]->getBounds();
         if (group.getX() >= columns.getEnd())
@@ -276,17 +267,7 @@ std::vector<juce::Rectangle<int>> Score_Viewport_cpt::areaAScrollChanges (int fr
             if (! columns.intersects ({ at.x, at.x + bar.getWidth() }))
                 continue;
             for (const auto& run : inkOf (i))
-            {
-                if (run.row < 0 || run.row >= down)
-                    continue;
-                const int x0 = at.x + run.x0, x1 = at.x + run.x1;
-                if (! columns.intersects ({ x0, x1 }))
-                    continue;
-                const int left = std::max (0, std::min (x0 - from, x0 - to));
-                const int right = std::min (viewWidth, std::max (x1 - from, x1 - to));
-                for (int tx = left / kTileWidth; left < right && tx <= (right - 1) / kTileWidth; ++tx)
-                    tiles[(size_t) (run.row * across + tx)] = 1;
-            }
+                markColumns (at.x + run.x0, at.x + run.x1, run.row, run.row);
         }
     }
 

@@ -7,6 +7,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <vector>
+
 namespace score
 {
 class VisiblePartCache;
@@ -85,7 +88,8 @@ private:
     juce::Label trebleNumerator { "new label" }, trebleDenominator { "new label" }, bassNumerator { "new label" }, bassDenominator { "new label" };
     std::array<juce::Label*, 4> labels { &trebleNumerator, &trebleDenominator, &bassNumerator, &bassDenominator };
     std::optional<int> shownCursor;
-    mutable std::vector<std::vector<InkRun>> barInk; // empty until asked for
+    mutable std::vector<std::optional<std::vector<InkRun>>> barInk; // none until asked for
+    mutable std::vector<InkRun> newestInk;
     mutable std::vector<char> tileScratch;
     score::VisiblePartCache* cache = nullptr; // owned as this component's cached image
 

@@ -15,10 +15,9 @@ bool VisiblePartCache::invalidateAll()
 bool VisiblePartCache::invalidate (const juce::Rectangle<int>& area)
 {
     valid.subtract (area);
-    auto* parent = owner.getParentComponent();
-    if (lead == 0 || parent == nullptr)
+    if (lead == 0 || owner.getParentComponent() == nullptr)
         return true;
-    parent->repaint (area.translated (-lead, 0) + owner.getPosition());
+    repaintOverlay (area);
     return false;
 }
 
