@@ -3,6 +3,7 @@
 #include "ScoreTestSupport.h"
 
 #include "app/AppTestSupport.h"
+#include "support/PeerPointer.h"
 #include "scoreview/Score_cpt.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,9 @@ void placeOn (juce::Component& page, Score_cpt& score)
 
 // Bars recorded at 120 BPM, made with `notesOf (bar)`, laid out and placed
 // as the recorder hands them over, with the cursor's checkpoints collected.
-void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::function<std::vector<ScoreNote> (int)>& notesOf)
+// `beforeLayout (bar)` runs when each bar is shown but not yet laid out.
+void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::function<std::vector<ScoreNote> (int)>& notesOf,
+                 const std::function<void (int)>& beforeLayout = {})
 {
     std::vector<ScoreBar> bars (1);
     const BarInfo info = scoretest::meter (4);
@@ -87,6 +90,8 @@ void recordBars (Score_cpt& score, RecordClock& clock, int count, const std::fun
         for (auto& n : bars[(size_t) b].notes)
             n.clockMs = 2000 * b + n.startMs;
         bars[(size_t) b].number = (uint32_t) b;
+        if (beforeLayout)
+            beforeLayout (b);
         clock.finishedBarFlag = 1;
         score.addBar (bars, info, b, b + 1);
         bars[(size_t) b].width = (uint32_t) score.scrollToEnd (b + 1);
@@ -353,16 +358,37 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
         juce::Point<int> first;
         const int stale = stalePixels (screen.getClippedImage (onWindow), fresh, first);
         EXPECT_EQ (stale, 0) << when << ", the view at x " << score.shownViewX() << ": the first stale pixel at " << first.toString();
-        return stale == 0;
+        // The scroll bar's thumb on screen is where the view shows.
+        auto& bar = viewport.getHorizontalScrollBar();
+        EXPECT_EQ (bar.getCurrentRangeStart(), score.shownViewX()) << when;
+        const auto barArea = window.getLocalArea (&bar, bar.getLocalBounds());
+        // (Drawn with the window's origin, as the screen is: the thumb's
+        // rounded ends shade a little differently from another origin.)
+        const auto whole = window.createComponentSnapshot (window.getLocalBounds());
+        const int staleBar = stalePixels (screen.getClippedImage (barArea), whole.getClippedImage (barArea), first);
+        EXPECT_EQ (staleBar, 0) << when << ": the scroll bar on screen, the first stale pixel at " << first.toString();
+        return stale == 0 && staleBar == 0;
+    };
+    // Playback until the view leads the content again.
+    auto leadFrom = [&] (int start) {
+        for (int t = start; viewport.getViewPositionX() == score.shownViewX() && t < start + 10000; t += 40)
+        {
+            window.requested.clear();
+            clock.msClock = t;
+            score.stepCursor();
+            screenShowsTheView ("leading again at " + std::to_string (t) + " ms");
+        }
+        return viewport.getViewPositionX() != score.shownViewX();
     };
     clock.msClock = 0;
     clock.state = RecordClock::playback;
     score.scrollToStart();
+    screen = window.createComponentSnapshot (window.getLocalBounds());
+    window.requested.clear();
     int64_t repainted = 0, viewed = 0;
     int followed = 0, caughtUp = 0;
     for (int t = 0; t <= 30000; t += 40)
     {
-        window.requested.clear();
         const int before = score.shownViewX(), contentBefore = viewport.getViewPositionX();
         if (t == 1000 || t == 20000)
             content->repaint(); // as when the window is uncovered: the view is drawn anew, cursor and all
@@ -378,6 +404,7 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
             for (const auto& r : window.requested)
                 repainted += (int64_t) r.getIntersection (onWindow).getWidth() * r.getIntersection (onWindow).getHeight();
         }
+        window.requested.clear();
     }
     ASSERT_GT (followed, 300) << "the view followed the cursor";
     EXPECT_LT (repainted * 10, viewed * 4) << "repainted " << repainted << " of " << viewed << " pixels of the views";
@@ -400,17 +427,10 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
         settling += (int64_t) r.getIntersection (onWindow).getWidth() * r.getIntersection (onWindow).getHeight();
     EXPECT_LT (settling, 8 * view.getHeight()) << "only the cursor's strip is repainted";
 
-    // Dragging the scroll bar while the view leads shows where it was dragged.
+    // What a player does while the view leads shows where it takes the view.
     clock.state = RecordClock::playback;
     score.wakeCursor();
-    for (int t = 30040; viewport.getViewPositionX() == score.shownViewX() && t < 40000; t += 40)
-    {
-        window.requested.clear();
-        clock.msClock = t;
-        score.stepCursor();
-        screenShowsTheView ("leading again at " + std::to_string (t) + " ms");
-    }
-    ASSERT_NE (score.shownViewX(), viewport.getViewPositionX()) << "the view leads again";
+    ASSERT_TRUE (leadFrom (30040));
     {
         // Where a pixel of the screen is not a pixel of the view's picture,
         // the view is drawn anew, where it shows.
@@ -419,22 +439,44 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
         juce::Point<int> first;
         EXPECT_EQ (stalePixels (sharp, fresh, first), 0) << "at twice the scale, the first stale pixel at " << first.toString();
     }
+    // A click on the scroll bar's track, on the far side from its thumb, and
+    // a wheel notch over the view: each moves the view, which then follows
+    // the cursor again. The screen shows it right throughout.
+    auto& peer = *window.getPeer();
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+    auto& bar = viewport.getHorizontalScrollBar();
+    const auto track = window.getLocalArea (&bar, bar.getLocalBounds()).toFloat();
+    const bool thumbLeft = bar.getCurrentRangeStart() < (bar.getMaximumRangeLimit() - bar.getCurrentRangeSize()) / 2;
+    const juce::Point<float> onTrack (thumbLeft ? track.getRight() - 3.0f : track.getX() + 3.0f, track.getCentreY());
+    const int contentBefore = viewport.getViewPositionX();
     window.requested.clear();
-    viewport.getHorizontalScrollBar().setCurrentRangeStart (1500, juce::sendNotificationSync);
-    screenShowsTheView ("after the drag");
-    EXPECT_EQ (score.shownViewX(), 1500);
-    EXPECT_EQ (viewport.getViewPositionX(), 1500);
+    sendPointer (peer, onTrack, {}, eventTime += 20);
+    sendPointer (peer, onTrack, juce::ModifierKeys::leftButtonModifier, eventTime += 20);
+    sendPointer (peer, onTrack, {}, eventTime += 20);
+    EXPECT_NE (bar.getCurrentRangeStart(), score.shownViewX()) << "the click moved the thumb";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the scroll bar tells the viewport; refreshes step on
+    screenShowsTheView ("after a click on the scroll bar");
+    EXPECT_NE (viewport.getViewPositionX(), contentBefore) << "the content moved";
+    EXPECT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor again";
+
+    ASSERT_TRUE (leadFrom (40000));
+    window.requested.clear();
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = -50.0f / 256.0f;
+    const auto overView = onWindow.getCentre().toFloat();
+    sendPointer (peer, overView, {}, eventTime += 20);
+    const int leading = viewport.getViewPositionX();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (leadFrom (50000));
+    peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, overView, eventTime += 20, notch);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_NE (viewport.getViewPositionX(), leading) << "the notch moved the content";
+    screenShowsTheView ("after a wheel notch");
+    EXPECT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor again";
 
     // The recorder sends the view where the content already lies, as it
     // sends it back to the start when playback stops early.
-    for (int t = 40000; viewport.getViewPositionX() == score.shownViewX() && t < 50000; t += 40)
-    {
-        window.requested.clear();
-        clock.msClock = t;
-        score.stepCursor();
-        screenShowsTheView ("leading once more at " + std::to_string (t) + " ms");
-    }
-    ASSERT_NE (score.shownViewX(), viewport.getViewPositionX());
+    ASSERT_TRUE (leadFrom (60000));
     const int lying = viewport.getViewPositionX();
     window.requested.clear();
     score.setViewX (lying);
@@ -451,41 +493,76 @@ TEST (ScorePlaybackPaint, TheAreaAMoveRepaintsCoversAllInkBeforeAndAfterIt)
 {
     RecordClock clock;
     Score_cpt score (clock);
-    recordBars (score, clock, 80, [] (int b) {
-        using scoretest::note;
-        return std::vector<ScoreNote> { note (72 + b % 5, 0, 500), note (60, 500, 1000), note (48, 0, 1000), note (84, 1000, 2000),
-                                        note (36, 1000, 2000) };
-    });
-    const auto* content = score.getContent();
     const int width = 1000, height = 387;
+    // Asked for while each bar is still empty, as a view could ask before
+    // the newest bar is laid out: what is gathered of it must not stay.
+    recordBars (
+        score, clock, 80,
+        [] (int b) {
+            using scoretest::note;
+            return std::vector<ScoreNote> { note (72 + b % 5, 0, 500), note (60, 500, 1000), note (48, 0, 1000), note (84, 1000, 2000),
+                                            note (36, 1000, 2000) };
+        },
+        [&] (int b) { score.getContent()->areaAScrollChanges (std::max (0, score.getContent()->barPosition (b).x - 500), score.getContent()->barPosition (b).x - 495, width, height); });
+    const auto* content = score.getContent();
     const juce::Rectangle<int> view (0, 0, width, height);
     int checked = 0;
-    for (const int bar : { 0, 3, 30, 31, 32, 33, 63, 64, 70 })
+    for (const int bar : { 0, 3, 30, 31, 32, 33, 63, 64, 70, 79 })
         for (const int offset : { -700, -300, 0, 150 })
-        {
-            const int from = std::max (0, content->barPosition (bar).x + offset), to = from + 5;
-            juce::RectangleList<int> area;
-            for (const auto& r : content->areaAScrollChanges (from, to, width, height))
-                area.add (r);
-            for (int i = 0; i < content->barComponentCount(); ++i)
+            for (const int step : { 5, -5 })
             {
-                const auto& barComponent = *content->barComponent (i);
-                const auto at = content->barPosition (i);
-                for (const auto& item : content->getModel().sheets()[(size_t) i]->getLayout().items)
+                const int from = std::max (5, content->barPosition (bar).x + offset), to = from + step;
+                juce::RectangleList<int> area;
+                for (const auto& r : content->areaAScrollChanges (from, to, width, height))
+                    area.add (r);
+                for (int i = 0; i < content->barComponentCount(); ++i)
                 {
-                    const auto ink = juce::Rectangle<int> (item.x, item.y, item.w, item.h).getIntersection (barComponent.getLocalBounds()) + at;
-                    for (const int left : { from, to })
+                    const auto& barComponent = *content->barComponent (i);
+                    const auto at = content->barPosition (i);
+                    for (const auto& item : content->getModel().sheets()[(size_t) i]->getLayout().items)
                     {
-                        const auto onScreen = ink.translated (-left, 0).getIntersection (view);
-                        if (onScreen.isEmpty())
-                            continue;
-                        ++checked;
-                        ASSERT_TRUE (area.containsRectangle (onScreen)) << "bar " << i << "'s ink at " << ink.toString() << ", the view moving from "
-                                                                        << from << " to " << to;
+                        const auto ink = juce::Rectangle<int> (item.x, item.y, item.w, item.h).getIntersection (barComponent.getLocalBounds()) + at;
+                        for (const int left : { from, to })
+                        {
+                            const auto onScreen = ink.translated (-left, 0).getIntersection (view);
+                            if (onScreen.isEmpty())
+                                continue;
+                            ++checked;
+                            ASSERT_TRUE (area.containsRectangle (onScreen))
+                                << "bar " << i << "'s ink at " << ink.toString() << ", the view moving from " << from << " to " << to;
+                        }
                     }
                 }
             }
-        }
-    EXPECT_GT (checked, 2000);
+    EXPECT_GT (checked, 4000);
 }
 
+// A wheel notch over the score scrolls it, at rest as during playback:
+// nothing in the view takes the mouse, so the score passes the wheel on.
+TEST (ScorePlaybackPaint, AWheelNotchOverTheScoreScrollsIt)
+{
+    RecordClock clock;
+    PaintRecorder page;
+    Score_cpt score (clock);
+    placeOn (page, score);
+    recordBars (score, clock, 12, [] (int) { return std::vector<ScoreNote> { scoretest::note (72, 0, 2000) }; });
+    page.addToDesktop (0);
+    page.setVisible (true);
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); }));
+    auto& peer = *page.getPeer();
+    const auto overView = (score.getViewport().getBounds() + score.getPosition()).getCentre().toFloat();
+    juce::int64 t = juce::Time::currentTimeMillis();
+    sendPointer (peer, overView, {}, t);
+    juce::MouseWheelDetails notch {};
+    for (const float turn : { -1.0f, 1.0f })
+    {
+        const int before = score.shownViewX();
+        notch.deltaY = turn * 50.0f / 256.0f;
+        peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, overView, t += 20, notch);
+        if (turn < 0)
+            EXPECT_GT (score.shownViewX(), before) << "towards the player: later bars";
+        else
+            EXPECT_LT (score.shownViewX(), before) << "away from the player: back towards the start";
+    }
+    page.removeFromDesktop();
+}

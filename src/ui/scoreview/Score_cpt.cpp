@@ -140,6 +140,14 @@ void Score_cpt::timerCallback()
     stepCursor();
 }
 
+void Score_cpt::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (viewport != nullptr && viewport->getBounds().contains (e.getPosition()))
+        viewport->mouseWheelMove (e.getEventRelativeTo (viewport.get()), wheel);
+    else
+        juce::Component::mouseWheelMove (e, wheel);
+}
+
 void Score_cpt::setViewX (int x)
 {
     if (viewport != nullptr)

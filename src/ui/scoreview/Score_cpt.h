@@ -44,6 +44,9 @@ public:
     void stepCursor();
 
     void resized() override {}
+    // Nothing in the view takes the mouse (see Score_Viewport_cpt), so the
+    // wheel over it lands here: it scrolls the view.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
 private:
     // While refreshes step the cursor, the timer only checks that they still come.
