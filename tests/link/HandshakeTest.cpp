@@ -43,7 +43,7 @@ std::vector<std::string> expectedVoiceNames (const SimulatedPiano::Catalogue& c)
 {
     std::vector<std::string> names;
     for (int i = 1; i <= c.voiceCount; ++i)
-        names.push_back ("Voice " + std::to_string (i));
+        names.push_back ("Voice  " + std::to_string (i));
     for (auto& [i, n] : c.voiceNames)
         names[(size_t) i] = n;
     names[(size_t) c.longVoiceNameIndex] = c.longVoiceName;
@@ -74,7 +74,7 @@ TEST_F (Handshake, AProbedPianoIsIdentifiedAndItsWholeCatalogueArrives)
     EXPECT_EQ (cat.styleCount, 20);
     ASSERT_EQ (cat.styleNames.size(), 20u);
     EXPECT_EQ (cat.styleNames[0], "8 Beat");
-    EXPECT_EQ (cat.styleNames[2], "Style 3");
+    EXPECT_EQ (cat.styleNames[2], "Style  3");
     EXPECT_EQ (cat.styleNames[19], "Swing");
     EXPECT_EQ (cat.styleGroupNames, c.styleGroupNames);
     EXPECT_EQ (cat.styleGroupCount, 2);
@@ -312,7 +312,7 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     from ("0E 04 03 7F 7F 41 42 43");  // index 16383: outside
     from ("0E 04 10 00 01 41 42");     // length beyond the frame: ends at the frame
     from ("0E 04 05 00 02 41 00 42 43 44"); // ends at the zero byte
-    EXPECT_EQ (pianoCatalogue.voiceNames, (std::vector<std::string> { "Voice 1", "AB", "A", "Voice 4", "Voice 5" }));
+    EXPECT_EQ (pianoCatalogue.voiceNames, (std::vector<std::string> { "Voice  1", "AB", "A", "Voice  4", "Voice  5" }));
 
     from ("0E 70 14 01 02 03");        // 20 groups, 3 sizes carried
     EXPECT_EQ (pianoCatalogue.voiceGroupCount, 20);
@@ -331,7 +331,7 @@ TEST_F (Handshake, HostileCatalogueFramesStayInsideTheirLists)
     from ("0E 08 01 01 01 43");        // entry 128
     EXPECT_EQ (pianoCatalogue.styleNames[127], "B");
     EXPECT_EQ (pianoCatalogue.styleNames[128], "C");
-    EXPECT_EQ (pianoCatalogue.styleNames[126], "Style 127");
+    EXPECT_EQ (pianoCatalogue.styleNames[126], "Style  127");
 
     from ("0E 0A 09 08");              // more curves than the preset table keeps
     EXPECT_EQ (pianoParameters.curveCount, 9);

@@ -171,9 +171,9 @@ TEST_F (ThreadedDelivery, AFloodOfCatalogueFramesLeavesTheMessageThreadFree)
     link->deliverPendingMessages();
     const auto& cat = pianoCatalogue;
     EXPECT_EQ ((int) cat.voiceNames.size(), cat.voiceCount);
-    EXPECT_EQ (cat.voiceNames.back(), "Voice " + std::to_string (cat.voiceCount));
+    EXPECT_EQ (cat.voiceNames.back(), "Voice  " + std::to_string (cat.voiceCount));
     EXPECT_EQ (cat.styleNames.size(), 16383u);
-    EXPECT_EQ (cat.styleNames[16382], "Style 16383");
+    EXPECT_EQ (cat.styleNames[16382], "Style  16383");
 }
 
 // The fixture's sent() reads and empties the piano's log in one step: what

@@ -93,9 +93,9 @@ void CatalogueReader::NumberedList::make (std::vector<std::string>& list, const 
 
 void CatalogueReader::finish()
 {
-    // One blank: the stem is shown as it is, and two looked like a typo.
-    voices.make (pianoCatalogue.voiceNames, "Voice ");
-    styles.make (pianoCatalogue.styleNames, "Style ");
+    // Two blanks: the piano's own placeholder text, kept as it is.
+    voices.make (pianoCatalogue.voiceNames, "Voice  ");
+    styles.make (pianoCatalogue.styleNames, "Style  ");
 }
 
 CatalogueReader::PageCall CatalogueReader::read (const uint8_t* d, size_t size)
