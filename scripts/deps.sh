@@ -3,7 +3,7 @@
 # quick when they are all there already. Run as root.
 set -eu
 
-PACKAGES="juce-modules-source build-essential cmake ninja-build pkg-config \
+PACKAGES="juce-modules-source build-essential clang cmake ninja-build pkg-config \
 libgtest-dev libbenchmark-dev libflac-dev libvorbis-dev libogg-dev \
 xvfb xauth python3 python3-mido openttd-openmsx abcmidi"
 

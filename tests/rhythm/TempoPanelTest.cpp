@@ -372,9 +372,13 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
     // Each panel's metronome, heard through that panel alone; the record
     // page's at its click volume.
     metronomeClickVolume = 90;
-    for (auto [panel, sink, velocity] : { std::tuple { &rhythmPanel, &rhythmSink, rhythmPanel.volume / 127.0f },
-                                          std::tuple { &r.panel, &r.sink, 90 / 127.0f } })
+    for (const auto& heard : { std::tuple { &rhythmPanel, &rhythmSink, rhythmPanel.volume / 127.0f },
+                               std::tuple { &r.panel, &r.sink, 90 / 127.0f } })
     {
+        // Named copies, not a structured binding: the lambdas below capture them.
+        auto* const panel = std::get<0> (heard);
+        auto* const sink = std::get<1> (heard);
+        const float velocity = std::get<2> (heard);
         panel->startMetronome();
         EXPECT_TRUE (panel->isTimerRunning());
         ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink->soundingNotes().empty(); }));

@@ -14,7 +14,7 @@ using RectangleRegion = juce::RenderingHelpers::ClipRegions<SavedState>::Rectang
 // that member, formed in a derived class, may be used on any renderer.
 struct StateAccess : juce::LowLevelGraphicsSoftwareRenderer
 {
-    static constexpr auto stack = &StateAccess::stack;
+    static constexpr auto stackMember = &StateAccess::stack;
 };
 
 SavedState* softwareState (juce::Graphics& g)
@@ -22,7 +22,7 @@ SavedState* softwareState (juce::Graphics& g)
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
     if (renderer == nullptr)
         return nullptr;
-    return &*(static_cast<StackBase&> (*renderer).*StateAccess::stack);
+    return &*(static_cast<StackBase&> (*renderer).*StateAccess::stackMember);
 }
 } // namespace
 
