@@ -7,6 +7,8 @@
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
 #include "score/BarLayout.h"
+#include "state/SharedState.h"
+#include "support/DemoTune.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@ using scoretest::heldSixteenths;
 using scoretest::meter;
 using scoretest::note;
 using scoretest::readDrawnBeats;
+using scoretest::rhythmProblems;
 
 namespace
 {
@@ -131,39 +134,51 @@ TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
 
 TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)
 {
-    // The score demonstration's tune as the recorder hands its bars over: on
-    // the sixteenth grid, notes held over a bar line split there.
-    struct Held
+    // The score demonstration's take as the simulated performer plays it,
+    // recorded with the clock moved by hand a millisecond at a time; the
+    // recorder's tick runs at every beat, as the clock thread's beats run it.
+    resetSharedState();
     {
-        int bar, midi;
-        double from, to; // beats in the bar
-    };
-    // clang-format off
-    const Held tune[] = {
-        { 0, 71, 0, 1 }, { 0, 71, 1, 2 }, { 0, 72, 2, 3 }, { 0, 74, 3, 4 }, { 0, 43, 0, 4 }, { 0, 50, 0, 4 },
-        { 1, 74, 0, 1 }, { 1, 72, 1, 2 }, { 1, 71, 2, 3 }, { 1, 69, 3, 4 }, { 1, 50, 0, 2 }, { 1, 54, 2, 3 }, { 1, 53, 3, 4 },
-        { 2, 67, 0, 1 }, { 2, 67, 1, 2 }, { 2, 69, 2, 3 }, { 2, 71, 3, 4 }, { 2, 48, 0, 4 },
-        { 3, 48, 0, 2 }, { 3, 71, 0, 1.5 }, { 3, 69, 1.5, 2 }, { 3, 69, 2, 4 }, { 3, 50, 2, 4 }, { 3, 54, 2, 4 },
-        { 4, 71, 0, 1 }, { 4, 71, 1, 2 }, { 4, 72, 2, 3 }, { 4, 74, 3, 4 }, { 4, 43, 0, 0.5 }, { 4, 50, 0.5, 1 }, { 4, 55, 1, 1.5 },
-        { 4, 50, 1.5, 2 }, { 4, 47, 2, 4 },
-        { 5, 74, 0, 1 }, { 5, 72, 1, 1.5 }, { 5, 71, 1.5, 2 }, { 5, 81, 2, 2.25 }, { 5, 83, 2.25, 2.5 }, { 5, 84, 2.5, 2.75 },
-        { 5, 83, 2.75, 3 }, { 5, 69, 3, 4 }, { 5, 48, 0, 2 }, { 5, 50, 2, 4 },
-        { 6, 67, 0, 1 }, { 6, 67, 1, 2 }, { 6, 69, 2, 3 }, { 6, 71, 3, 4 }, { 6, 52, 0, 1 }, { 6, 48, 1, 2 }, { 6, 50, 2, 4 },
-        { 7, 50, 0, 1 }, { 7, 69, 0, 1.5 }, { 7, 67, 1.5, 2 }, { 7, 67, 2, 3 }, { 7, 38, 1, 2 }, { 7, 43, 2, 3 }, { 7, 59, 2, 3 },
-    };
-    // clang-format on
-    for (int b = 0; b < 8; ++b)
-    {
-        std::vector<ScoreNote> notes;
-        for (const auto& h : tune)
-            if (h.bar == b)
-                notes.push_back (note (h.midi, (int) (h.from * 500), (int) (h.to * 500)));
-        const auto bar = score::layoutBar (notes, meter (4), {});
-        const auto drawn = readDrawnBeats (bar.items, bar.width);
-        EXPECT_EQ (drawn.treble.problem + drawn.bass.problem, "") << "bar " << b + 1;
-        EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << "treble, bar " << b + 1 << ": " << describe (bar.items);
-        EXPECT_EQ (heldSixteenths (drawn.bass, 4), 16) << "bass, bar " << b + 1 << ": " << describe (bar.items);
+        Score_cpt score;
+        Record_Into_Score recorder;
+        recorder.setScore (score, score);
+        recorder.startRecording();
+        recorder.clockThread().stop();
+        recordClock.state = RecordClock::recording;
+
+        auto cues = demotune::performance();
+        std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
+        size_t next = 0;
+        for (int t = 0; t <= demotune::kBars * demotune::kBarMs; ++t)
+        {
+            recordClock.setBarPosition (t / demotune::kBarMs, t % demotune::kBarMs);
+            recordClock.msClock = t;
+            if (t % demotune::kBeatMs == 0)
+                recorder.timerCallback();
+            for (; next < cues.size() && cues[next].ms == t; ++next)
+            {
+                // What the link hands the record page for a key while it records.
+                const auto& m = cues[next].message;
+                recorder.captureNote (m[0], m[1]);
+                recorder.captureMessage (0, (uint8_t) (m[0] + 3), m[1], m[2]);
+            }
+        }
+        ASSERT_EQ (next, cues.size());
+        recorder.stopRecording();
+        recorder.stopThreads();
+
+        const auto& sheets = score.getContent()->getModel().sheets();
+        ASSERT_GE (sheets.size(), (size_t) demotune::kBars);
+        for (int b = 0; b < demotune::kBars; ++b)
+        {
+            const auto& layout = sheets[(size_t) b]->getLayout();
+            EXPECT_TRUE (layout.laidOut) << "bar " << b + 1;
+            const auto drawn = readDrawnBeats (layout.items, layout.width);
+            EXPECT_EQ (drawn.treble.problem + drawn.bass.problem, "") << "bar " << b + 1;
+            EXPECT_EQ (rhythmProblems (drawn, 4), "") << "bar " << b + 1 << ": " << describe (layout.items);
+        }
     }
+    resetSharedState();
 }
 
 TEST (BarBeats, EveryBarOfEveryLessonHoldsItsMetersBeats)
