@@ -23,6 +23,14 @@ namespace
 {
 constexpr int C5 = 72, C3 = 48;
 
+// Sixteenth i of a bar on the recorder's grid: whole beats, then quarters of
+// a beat, so a beat that is not four whole sixteenths loses its remainder in
+// the last one.
+int gridMs (int i, const BarInfo& info)
+{
+    return (i / 4) * info.msPerBeat + (i % 4) * (info.msPerBeat / 4);
+}
+
 std::string beatsText (int beats, unsigned silent)
 {
     std::string s;
@@ -99,19 +107,23 @@ TEST (BarBeats, EveryRhythmOfABeatReadsBackAsItsValues)
 TEST (BarBeats, ANoteOfAnyLengthOnTheGridIsDrawnWithThatLength)
 {
     // One note per 4/4 bar, every start and length on the sixteenth grid, as
-    // a song bar is laid out (no snapping).
-    for (int start = 0; start < 16; ++start)
-        for (int length = 1; start + length <= 16; ++length)
-        {
-            SCOPED_TRACE ("sixteenths " + std::to_string (start) + " to " + std::to_string (start + length));
-            score::LayoutOptions exact;
-            exact.optimise = false;
-            const auto bar = score::layoutBar ({ note (C5, start * 125, (start + length) * 125) }, meter (4), exact);
-            const auto drawn = readDrawnBeats (bar.items, bar.width);
-            EXPECT_EQ (drawn.treble.problem, "");
-            EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, length) << describe (bar.items);
-            EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
-        }
+    // a song bar is laid out (no snapping); also at 96 BPM, whose 625-ms beat
+    // is not four whole 156-ms sixteenths.
+    for (int tempo : { 120, 96 })
+        for (int start = 0; start < 16; ++start)
+            for (int length = 1; start + length <= 16; ++length)
+            {
+                SCOPED_TRACE ("sixteenths " + std::to_string (start) + " to " + std::to_string (start + length) + " at "
+                    + std::to_string (tempo) + " BPM");
+                const auto info = meter (4, tempo);
+                score::LayoutOptions exact;
+                exact.optimise = false;
+                const auto bar = score::layoutBar ({ note (C5, gridMs (start, info), gridMs (start + length, info)) }, info, exact);
+                const auto drawn = readDrawnBeats (bar.items, bar.width);
+                EXPECT_EQ (drawn.treble.problem, "");
+                EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, length) << describe (bar.items);
+                EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
+            }
 }
 
 TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
