@@ -6,11 +6,15 @@
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
+#include "record/Quantiser.h"
 #include "score/BarLayout.h"
+#include "score/ScoreModel.h"
 #include "state/SharedState.h"
 #include "support/DemoTune.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using scoretest::describe;
 using scoretest::heldSixteenths;
@@ -23,12 +27,32 @@ namespace
 {
 constexpr int C5 = 72, C3 = 48;
 
+// Lays a recorded bar out as the score does: the recorder keeps the
+// optimisation on, and a recorded bar is one it applies to.
+score::BarLayout layOutRecorded (const std::vector<ScoreNote>& notes, const BarInfo& info)
+{
+    ScoreBar bar;
+    bar.notes = notes;
+    score::SheetInputs in;
+    in.finishedBar = true;
+    in.optimise = true;
+    score::BarSheet sheet;
+    sheet.setBar (bar, info, 0, in);
+    return sheet.getLayout();
+}
+
 // Sixteenth i of a bar on the recorder's grid: whole beats, then quarters of
 // a beat, so a beat that is not four whole sixteenths loses its remainder in
 // the last one.
 int gridMs (int i, const BarInfo& info)
 {
     return (i / 4) * info.msPerBeat + (i % 4) * (info.msPerBeat / 4);
+}
+
+// The grid sixteenth a time lies in.
+int gridIndex (int ms, const BarInfo& info)
+{
+    return ms / info.msPerBeat * 4 + std::min (3, ms % info.msPerBeat / (info.msPerBeat / 4));
 }
 
 std::string beatsText (int beats, unsigned silent)
@@ -142,6 +166,122 @@ TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
         ASSERT_FALSE (bar.notes.empty());
         EXPECT_EQ (bar.notes.front().startMs, at) << "it stays where it was played";
     }
+}
+
+TEST (BarBeats, AnOptimisedNoteEndsByTheNextOnsetOfItsStaff)
+{
+    // One treble voice from the start of a 4/4 bar, lengths in sixteenths
+    // (negative: a rest), the rest of the bar silent. A note that crosses a
+    // beat is widened to whole beats only where nothing starts sooner.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> voice;
+        int noteSixteenths; // drawn in notes, rests aside
+    };
+    const Case cases[] = {
+        { "three and a half beats, then an eighth", { 14, 2 }, 16 },
+        { "two and a half beats, half a beat, a beat", { 10, 2, 4 }, 16 },
+        { "a beat and three quarters, then a sixteenth", { 7, 1 }, 8 },
+        { "three and a half beats, then silence: a whole note", { 14 }, 16 },
+        { "two and a half beats, then half a beat's rest and a beat", { 10, -2, 4 }, 16 },
+        { "a beat and three quarters, then silence: a half note", { 7 }, 8 },
+    };
+    for (int tempo : { 120, 96 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (tempo) + " BPM");
+            const auto info = meter (4, tempo);
+            std::vector<ScoreNote> notes;
+            int at = 0;
+            for (int length : c.voice)
+            {
+                if (length > 0)
+                    notes.push_back (note (C5, gridMs (at, info), gridMs (at + length, info)));
+                at += std::abs (length);
+            }
+            const auto bar = layOutRecorded (notes, info);
+            const auto drawn = readDrawnBeats (bar.items, bar.width);
+            EXPECT_EQ (drawn.treble.problem, "");
+            EXPECT_EQ (rhythmProblems (drawn, 4), "") << describe (bar.items);
+            EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, c.noteSixteenths) << describe (bar.items);
+
+            // The values chosen, each read from where it starts: the score
+            // ties and follows these, also where beams hide one in the picture.
+            for (const auto& n : bar.notes)
+            {
+                const int from = gridIndex (n.startMs, info), to = from + (16 >> n.valueKind);
+                int nextOnset = 16;
+                for (const auto& o : bar.notes)
+                    if (o.startMs > n.startMs)
+                        nextOnset = std::min (nextOnset, gridIndex (o.startMs, info));
+                EXPECT_LE (to, nextOnset) << "the value at sixteenth " << from << " (kind " << (int) n.valueKind << ")";
+            }
+        }
+}
+
+TEST (BarBeats, RandomRecordedBarsReadBackInTime)
+{
+    // Bars as the recorder hands them over: one voice per staff of chords and
+    // rests, on the sixteenth grid, at a tempo whose beat is four whole
+    // sixteenths and at one whose beat is not (96 BPM: 625 ms).
+    const unsigned seed = 20261213;
+    std::mt19937 rng (seed);
+    auto pick = [&] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    // Lengths that cross beats, the short values after them, and any length.
+    const int lengths[] = { 1, 1, 2, 2, 2, 3, 4, 4, 6, 7, 9, 10, 11, 13, 14, 15 };
+    int failures = 0;
+
+    for (int beats : { 2, 3, 4, 6 })
+        for (int tempo : { 120, 96 })
+        {
+            const auto info = meter (beats, tempo);
+            const int sixteenths = 4 * beats;
+            for (int round = 0; round < 300 && failures < 10; ++round)
+            {
+                std::vector<ScoreNote> notes;
+                std::string played;
+                for (const auto& [low, high] : { std::pair<int, int> { 60, 84 }, std::pair<int, int> { 36, 59 } })
+                {
+                    played += low == 60 ? "treble" : " | bass";
+                    for (int at = 0; at < sixteenths;)
+                    {
+                        const int left = sixteenths - at;
+                        const int length = std::min (left, pick (0, 3) == 0 ? pick (1, left) : lengths[pick (0, 15)]);
+                        const int from = gridMs (at, info), to = gridMs (at + length, info);
+                        ASSERT_EQ (quantiser::quantize (from, false, info.msPerBeat, beats), from);
+                        ASSERT_EQ (quantiser::quantize (to, true, info.msPerBeat, beats), to);
+                        if (pick (0, 3) == 0)
+                            played += " r" + std::to_string (length);
+                        else
+                        {
+                            played += " " + std::to_string (length) + ":";
+                            std::vector<int> chord;
+                            for (int k = pick (0, 2) == 0 ? pick (2, 3) : 1; k > 0; --k)
+                                chord.push_back (pick (low, high));
+                            std::sort (chord.begin(), chord.end());
+                            chord.erase (std::unique (chord.begin(), chord.end()), chord.end());
+                            for (int key : chord)
+                            {
+                                notes.push_back (note (key, from, to));
+                                played += " " + std::to_string (key);
+                            }
+                        }
+                        at += length;
+                    }
+                }
+                const auto bar = layOutRecorded (notes, info);
+                const auto drawn = readDrawnBeats (bar.items, bar.width);
+                const auto problems = drawn.treble.problem + drawn.bass.problem + rhythmProblems (drawn, beats);
+                if (!problems.empty())
+                {
+                    ++failures;
+                    ADD_FAILURE() << "seed " << seed << ", " << beats << "/4 at " << tempo << " BPM, bar " << round
+                                  << " (sixteenths: " << played << "):" << problems << "\n"
+                                  << describe (bar.items);
+                }
+            }
+        }
 }
 
 TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)

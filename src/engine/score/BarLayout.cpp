@@ -1,6 +1,7 @@
 #include "score/BarLayout.h"
 
 #include "score/KeyStaff.h"
+#include "score/PlayedTiming.h"
 
 #include <algorithm>
 #include <array>
@@ -147,50 +148,11 @@ struct Layout
 
     void optimise()
     {
-        const int mp = 60000 / info.tempo;
-        const int h = mp / 2;
-        for (auto& n : notes)
-        {
-            const int d = n.endMs - n.startMs;
-            if (h - 50 < d && d < (7 * h) / 4)
-            {
-                const int r = n.startMs % mp;
-                n.startMs = n.startMs - r + (r >= h / 2 ? h : 0);
-                n.endMs = n.startMs + h;
-            }
-            else if (mp - h < d && d < mp + h)
-            {
-                n.startMs = (n.startMs / mp) * mp + (n.startMs % mp >= h ? mp : 0);
-                n.endMs = n.startMs + mp;
-            }
-        }
-        // Another tempo than the bar's own can move a note out of the bar.
-        clipNotes();
+        std::vector<bool> trebleStaff (notes.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+            trebleStaff[i] = isTreble (notes[i]);
+        evenPlayedNotes (notes, trebleStaff, info);
         sortByStart();
-
-        for (auto& n : notes)
-        {
-            if (beatOf (n.startMs) == beatOf (n.endMs))
-                continue;
-            const int d = n.endMs - n.startMs;
-            const int b = beatOf (n.startMs);
-            // Below a beat and three quarters the note is left as played: a
-            // beat and a half is a dotted quarter (a quarter tied to an
-            // eighth), and widening it to a half would push the bar past its meter.
-            int span = 0;
-            if (7 * m / 4 <= d && d <= 2 * m)
-                span = 2;
-            else if (2 * m < d && d <= 3 * m)
-                span = 3;
-            else if (3 * m < d && d <= 4 * m)
-                span = 4;
-            if (span != 0)
-            {
-                n.startMs = b * m;
-                n.endMs = n.startMs + span * m;
-            }
-        }
-        clipNotes();
     }
 
     // Splits every note into values on the quarter-beat grid, tied across beats.
