@@ -6,19 +6,54 @@
 #include "lessons/SongImport.h"
 #include "lessons/SongTable.h"
 #include "midifile/MidiFileReader.h"
+#include "record/Quantiser.h"
 #include "score/BarLayout.h"
+#include "score/ScoreModel.h"
+#include "state/SharedState.h"
+#include "support/DemoTune.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using scoretest::describe;
 using scoretest::heldSixteenths;
 using scoretest::meter;
 using scoretest::note;
 using scoretest::readDrawnBeats;
+using scoretest::rhythmProblems;
 
 namespace
 {
 constexpr int C5 = 72, C3 = 48;
+
+// Lays a recorded bar out as the score does: the recorder keeps the
+// optimisation on, and a recorded bar is one it applies to.
+score::BarLayout layOutRecorded (const std::vector<ScoreNote>& notes, const BarInfo& info)
+{
+    ScoreBar bar;
+    bar.notes = notes;
+    score::SheetInputs in;
+    in.finishedBar = true;
+    in.optimise = true;
+    score::BarSheet sheet;
+    sheet.setBar (bar, info, 0, in);
+    return sheet.getLayout();
+}
+
+// Sixteenth i of a bar on the recorder's grid: whole beats, then quarters of
+// a beat, so a beat that is not four whole sixteenths loses its remainder in
+// the last one.
+int gridMs (int i, const BarInfo& info)
+{
+    return (i / 4) * info.msPerBeat + (i % 4) * (info.msPerBeat / 4);
+}
+
+// The grid sixteenth a time lies in.
+int gridIndex (int ms, const BarInfo& info)
+{
+    return ms / info.msPerBeat * 4 + std::min (3, ms % info.msPerBeat / (info.msPerBeat / 4));
+}
 
 std::string beatsText (int beats, unsigned silent)
 {
@@ -96,19 +131,23 @@ TEST (BarBeats, EveryRhythmOfABeatReadsBackAsItsValues)
 TEST (BarBeats, ANoteOfAnyLengthOnTheGridIsDrawnWithThatLength)
 {
     // One note per 4/4 bar, every start and length on the sixteenth grid, as
-    // a song bar is laid out (no snapping).
-    for (int start = 0; start < 16; ++start)
-        for (int length = 1; start + length <= 16; ++length)
-        {
-            SCOPED_TRACE ("sixteenths " + std::to_string (start) + " to " + std::to_string (start + length));
-            score::LayoutOptions exact;
-            exact.optimise = false;
-            const auto bar = score::layoutBar ({ note (C5, start * 125, (start + length) * 125) }, meter (4), exact);
-            const auto drawn = readDrawnBeats (bar.items, bar.width);
-            EXPECT_EQ (drawn.treble.problem, "");
-            EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, length) << describe (bar.items);
-            EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
-        }
+    // a song bar is laid out (no snapping); also at 96 BPM, whose 625-ms beat
+    // is not four whole 156-ms sixteenths.
+    for (int tempo : { 120, 96 })
+        for (int start = 0; start < 16; ++start)
+            for (int length = 1; start + length <= 16; ++length)
+            {
+                SCOPED_TRACE ("sixteenths " + std::to_string (start) + " to " + std::to_string (start + length) + " at "
+                    + std::to_string (tempo) + " BPM");
+                const auto info = meter (4, tempo);
+                score::LayoutOptions exact;
+                exact.optimise = false;
+                const auto bar = score::layoutBar ({ note (C5, gridMs (start, info), gridMs (start + length, info)) }, info, exact);
+                const auto drawn = readDrawnBeats (bar.items, bar.width);
+                EXPECT_EQ (drawn.treble.problem, "");
+                EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, length) << describe (bar.items);
+                EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << describe (bar.items);
+            }
 }
 
 TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
@@ -129,41 +168,169 @@ TEST (BarBeats, ADottedQuarterKeepsItsLengthInARecording)
     }
 }
 
+TEST (BarBeats, AnOptimisedNoteEndsByTheNextOnsetOfItsStaff)
+{
+    // One treble voice from the start of a 4/4 bar, lengths in sixteenths
+    // (negative: a rest), the rest of the bar silent. A note that crosses a
+    // beat is widened to whole beats only where nothing starts sooner.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> voice;
+        int noteSixteenths; // drawn in notes, rests aside
+    };
+    const Case cases[] = {
+        { "three and a half beats, then an eighth", { 14, 2 }, 16 },
+        { "two and a half beats, half a beat, a beat", { 10, 2, 4 }, 16 },
+        { "a beat and three quarters, then a sixteenth", { 7, 1 }, 8 },
+        { "three and a half beats, then silence: a whole note", { 14 }, 16 },
+        { "two and a half beats, then half a beat's rest and a beat", { 10, -2, 4 }, 16 },
+        { "a beat and three quarters, then silence: a half note", { 7 }, 8 },
+    };
+    for (int tempo : { 120, 96 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + " at " + std::to_string (tempo) + " BPM");
+            const auto info = meter (4, tempo);
+            std::vector<ScoreNote> notes;
+            int at = 0;
+            for (int length : c.voice)
+            {
+                if (length > 0)
+                    notes.push_back (note (C5, gridMs (at, info), gridMs (at + length, info)));
+                at += std::abs (length);
+            }
+            const auto bar = layOutRecorded (notes, info);
+            const auto drawn = readDrawnBeats (bar.items, bar.width);
+            EXPECT_EQ (drawn.treble.problem, "");
+            EXPECT_EQ (rhythmProblems (drawn, 4), "") << describe (bar.items);
+            EXPECT_EQ (drawn.treble.sixteenths - drawn.treble.restSixteenths, c.noteSixteenths) << describe (bar.items);
+
+            // The values chosen, each read from where it starts: the score
+            // ties and follows these, also where beams hide one in the picture.
+            for (const auto& n : bar.notes)
+            {
+                const int from = gridIndex (n.startMs, info), to = from + (16 >> n.valueKind);
+                int nextOnset = 16;
+                for (const auto& o : bar.notes)
+                    if (o.startMs > n.startMs)
+                        nextOnset = std::min (nextOnset, gridIndex (o.startMs, info));
+                EXPECT_LE (to, nextOnset) << "the value at sixteenth " << from << " (kind " << (int) n.valueKind << ")";
+            }
+        }
+}
+
+TEST (BarBeats, RandomRecordedBarsReadBackInTime)
+{
+    // Bars as the recorder hands them over: one voice per staff of chords and
+    // rests, on the sixteenth grid, at a tempo whose beat is four whole
+    // sixteenths and at one whose beat is not (96 BPM: 625 ms).
+    const unsigned seed = 20261213;
+    std::mt19937 rng (seed);
+    auto pick = [&] (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (rng); };
+    // Lengths that cross beats, the short values after them, and any length.
+    const int lengths[] = { 1, 1, 2, 2, 2, 3, 4, 4, 6, 7, 9, 10, 11, 13, 14, 15 };
+    int failures = 0;
+
+    for (int beats : { 2, 3, 4, 6 })
+        for (int tempo : { 120, 96 })
+        {
+            const auto info = meter (beats, tempo);
+            const int sixteenths = 4 * beats;
+            for (int round = 0; round < 300 && failures < 10; ++round)
+            {
+                std::vector<ScoreNote> notes;
+                std::string played;
+                for (const auto& [low, high] : { std::pair<int, int> { 60, 84 }, std::pair<int, int> { 36, 59 } })
+                {
+                    played += low == 60 ? "treble" : " | bass";
+                    for (int at = 0; at < sixteenths;)
+                    {
+                        const int left = sixteenths - at;
+                        const int length = std::min (left, pick (0, 3) == 0 ? pick (1, left) : lengths[pick (0, 15)]);
+                        const int from = gridMs (at, info), to = gridMs (at + length, info);
+                        ASSERT_EQ (quantiser::quantize (from, false, info.msPerBeat, beats), from);
+                        ASSERT_EQ (quantiser::quantize (to, true, info.msPerBeat, beats), to);
+                        if (pick (0, 3) == 0)
+                            played += " r" + std::to_string (length);
+                        else
+                        {
+                            played += " " + std::to_string (length) + ":";
+                            std::vector<int> chord;
+                            for (int k = pick (0, 2) == 0 ? pick (2, 3) : 1; k > 0; --k)
+                                chord.push_back (pick (low, high));
+                            std::sort (chord.begin(), chord.end());
+                            chord.erase (std::unique (chord.begin(), chord.end()), chord.end());
+                            for (int key : chord)
+                            {
+                                notes.push_back (note (key, from, to));
+                                played += " " + std::to_string (key);
+                            }
+                        }
+                        at += length;
+                    }
+                }
+                const auto bar = layOutRecorded (notes, info);
+                const auto drawn = readDrawnBeats (bar.items, bar.width);
+                const auto problems = drawn.treble.problem + drawn.bass.problem + rhythmProblems (drawn, beats);
+                if (!problems.empty())
+                {
+                    ++failures;
+                    ADD_FAILURE() << "seed " << seed << ", " << beats << "/4 at " << tempo << " BPM, bar " << round
+                                  << " (sixteenths: " << played << "):" << problems << "\n"
+                                  << describe (bar.items);
+                }
+            }
+        }
+}
+
 TEST (BarBeats, EveryBarOfTheRecordedDemoTuneHoldsFourBeats)
 {
-    // The score demonstration's tune as the recorder hands its bars over: on
-    // the sixteenth grid, notes held over a bar line split there.
-    struct Held
+    // The score demonstration's take as the simulated performer plays it,
+    // recorded with the clock moved by hand a millisecond at a time; the
+    // recorder's tick runs at every beat, as the clock thread's beats run it.
+    resetSharedState();
     {
-        int bar, midi;
-        double from, to; // beats in the bar
-    };
-    // clang-format off
-    const Held tune[] = {
-        { 0, 71, 0, 1 }, { 0, 71, 1, 2 }, { 0, 72, 2, 3 }, { 0, 74, 3, 4 }, { 0, 43, 0, 4 }, { 0, 50, 0, 4 },
-        { 1, 74, 0, 1 }, { 1, 72, 1, 2 }, { 1, 71, 2, 3 }, { 1, 69, 3, 4 }, { 1, 50, 0, 2 }, { 1, 54, 2, 3 }, { 1, 53, 3, 4 },
-        { 2, 67, 0, 1 }, { 2, 67, 1, 2 }, { 2, 69, 2, 3 }, { 2, 71, 3, 4 }, { 2, 48, 0, 4 },
-        { 3, 48, 0, 2 }, { 3, 71, 0, 1.5 }, { 3, 69, 1.5, 2 }, { 3, 69, 2, 4 }, { 3, 50, 2, 4 }, { 3, 54, 2, 4 },
-        { 4, 71, 0, 1 }, { 4, 71, 1, 2 }, { 4, 72, 2, 3 }, { 4, 74, 3, 4 }, { 4, 43, 0, 0.5 }, { 4, 50, 0.5, 1 }, { 4, 55, 1, 1.5 },
-        { 4, 50, 1.5, 2 }, { 4, 47, 2, 4 },
-        { 5, 74, 0, 1 }, { 5, 72, 1, 1.5 }, { 5, 71, 1.5, 2 }, { 5, 81, 2, 2.25 }, { 5, 83, 2.25, 2.5 }, { 5, 84, 2.5, 2.75 },
-        { 5, 83, 2.75, 3 }, { 5, 69, 3, 4 }, { 5, 48, 0, 2 }, { 5, 50, 2, 4 },
-        { 6, 67, 0, 1 }, { 6, 67, 1, 2 }, { 6, 69, 2, 3 }, { 6, 71, 3, 4 }, { 6, 52, 0, 1 }, { 6, 48, 1, 2 }, { 6, 50, 2, 4 },
-        { 7, 50, 0, 1 }, { 7, 69, 0, 1.5 }, { 7, 67, 1.5, 2 }, { 7, 67, 2, 3 }, { 7, 38, 1, 2 }, { 7, 43, 2, 3 }, { 7, 59, 2, 3 },
-    };
-    // clang-format on
-    for (int b = 0; b < 8; ++b)
-    {
-        std::vector<ScoreNote> notes;
-        for (const auto& h : tune)
-            if (h.bar == b)
-                notes.push_back (note (h.midi, (int) (h.from * 500), (int) (h.to * 500)));
-        const auto bar = score::layoutBar (notes, meter (4), {});
-        const auto drawn = readDrawnBeats (bar.items, bar.width);
-        EXPECT_EQ (drawn.treble.problem + drawn.bass.problem, "") << "bar " << b + 1;
-        EXPECT_EQ (heldSixteenths (drawn.treble, 4), 16) << "treble, bar " << b + 1 << ": " << describe (bar.items);
-        EXPECT_EQ (heldSixteenths (drawn.bass, 4), 16) << "bass, bar " << b + 1 << ": " << describe (bar.items);
+        Score_cpt score;
+        Record_Into_Score recorder;
+        recorder.setScore (score, score);
+        recorder.startRecording();
+        recorder.clockThread().stop();
+        recordClock.state = RecordClock::recording;
+
+        auto cues = demotune::performance();
+        std::stable_sort (cues.begin(), cues.end(), [] (const auto& a, const auto& b) { return a.ms < b.ms; });
+        size_t next = 0;
+        for (int t = 0; t <= demotune::kBars * demotune::kBarMs; ++t)
+        {
+            recordClock.setBarPosition (t / demotune::kBarMs, t % demotune::kBarMs);
+            recordClock.msClock = t;
+            if (t % demotune::kBeatMs == 0)
+                recorder.timerCallback();
+            for (; next < cues.size() && cues[next].ms == t; ++next)
+            {
+                // What the link hands the record page for a key while it records.
+                const auto& m = cues[next].message;
+                recorder.captureNote (m[0], m[1]);
+                recorder.captureMessage (0, (uint8_t) (m[0] + 3), m[1], m[2]);
+            }
+        }
+        ASSERT_EQ (next, cues.size());
+        recorder.stopRecording();
+        recorder.stopThreads();
+
+        const auto& sheets = score.getContent()->getModel().sheets();
+        ASSERT_GE (sheets.size(), (size_t) demotune::kBars);
+        for (int b = 0; b < demotune::kBars; ++b)
+        {
+            const auto& layout = sheets[(size_t) b]->getLayout();
+            EXPECT_TRUE (layout.laidOut) << "bar " << b + 1;
+            const auto drawn = readDrawnBeats (layout.items, layout.width);
+            EXPECT_EQ (drawn.treble.problem + drawn.bass.problem, "") << "bar " << b + 1;
+            EXPECT_EQ (rhythmProblems (drawn, 4), "") << "bar " << b + 1 << ": " << describe (layout.items);
+        }
     }
+    resetSharedState();
 }
 
 TEST (BarBeats, EveryBarOfEveryLessonHoldsItsMetersBeats)

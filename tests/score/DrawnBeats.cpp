@@ -1,6 +1,7 @@
 #include "DrawnBeats.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -86,6 +87,7 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
                 ++rests[treble ? 0 : 1];
                 staff.restSixteenths += rest;
                 staff.sixteenths += rest;
+                staff.values.push_back ({ i.x, rest, true });
             }
         }
     }
@@ -129,8 +131,10 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
             for (const auto& f : flags)
                 levels += f.x == st.x && overlapsY (f, st.y, st.y + st.h - 1) ? 1 : 0;
             std::set<int> beamLevels;
+            // A beam joins the stems it crosses through its middle: the two
+            // staves' beams may touch where their stems meet between them.
             for (const auto& b : beams)
-                if (b.x <= st.x && st.x <= b.x + b.w - 1 && overlapsY (b, st.y, st.y + st.h - 1))
+                if (b.x <= st.x && st.x <= b.x + b.w - 1 && st.y <= b.y + b.h / 2 && b.y + b.h / 2 <= st.y + st.h - 1)
                     beamLevels.insert (b.y);
             levels += (int) beamLevels.size();
             value = 4 >> std::min (levels, 2);
@@ -142,7 +146,13 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
             found->value = std::max (found->value, value);
     }
     for (const auto& c : chords)
-        (c.treble ? result.treble : result.bass).sixteenths += c.value;
+    {
+        auto& staff = c.treble ? result.treble : result.bass;
+        staff.sixteenths += c.value;
+        staff.values.push_back ({ c.stem < 0 ? c.wholeX : stems[(size_t) c.stem].x - 8, c.value, false });
+    }
+    for (auto* staff : { &result.treble, &result.bass })
+        std::stable_sort (staff->values.begin(), staff->values.end(), [] (const DrawnValue& a, const DrawnValue& b) { return a.x < b.x; });
 
     for (int s = 0; s < 2; ++s)
     {
@@ -153,5 +163,43 @@ DrawnBeats readDrawnBeats (const score::DrawList& items, int barWidth)
         staff.wholeBarRest = alone && noNotes;
     }
     return result;
+}
+
+std::string rhythmProblems (const DrawnBeats& drawn, int beatsPerBar)
+{
+    struct Onset
+    {
+        int x, at;
+    };
+    std::string problems;
+    std::vector<Onset> heads[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto& staff = s == 0 ? drawn.treble : drawn.bass;
+        const char* name = s == 0 ? "treble" : "bass";
+        if (staff.wholeBarRest)
+            continue;
+        int at = 0;
+        for (const auto& v : staff.values)
+        {
+            if (!v.rest)
+                heads[s].push_back ({ v.x, at });
+            at += v.sixteenths;
+        }
+        if (at != 4 * beatsPerBar)
+            problems += std::string (" the ") + name + " staff holds " + std::to_string (at) + " sixteenths of "
+                + std::to_string (4 * beatsPerBar) + ";";
+    }
+    // Heads of one column are at most a head's width apart (a turned head
+    // or a whole note); columns are 27 px apart or more.
+    for (const auto& t : heads[0])
+        for (const auto& b : heads[1])
+        {
+            const bool sameColumn = std::abs (t.x - b.x) <= 8;
+            if (sameColumn ? t.at != b.at : (t.x < b.x) != (t.at < b.at) || t.at == b.at)
+                problems += " the treble head at x " + std::to_string (t.x) + " reads at sixteenth " + std::to_string (t.at)
+                    + ", the bass head at x " + std::to_string (b.x) + " at " + std::to_string (b.at) + ";";
+        }
+    return problems;
 }
 } // namespace scoretest

@@ -6,6 +6,7 @@
 #include "pages/eduwindow.h"
 #include "record/RecordingFile.h"
 #include "support/ClockFollowingPlayer.h"
+#include "support/DemoTune.h"
 #include "support/PeerPointer.h"
 #include "support/PianoPorts.h"
 
@@ -14,38 +15,8 @@
 
 namespace
 {
-constexpr int kBeatMs = 500, kBarMs = 4 * kBeatMs; // the record page's 120 BPM in 4/4
-
-struct TuneNote
-{
-    int bar, midi;
-    double from, to; // beats in the bar; past 4 the note is held into the next bar
-};
-
-// Our own two-hand setting of the "Ode to Joy" melody (public domain), in G:
-// chords, a chromatic bass with a sharp and a natural, beamed eighths and
-// sixteenths, ties across bar lines, ledger lines above and below, rests.
-const TuneNote kTune[] = {
-    // 1
-    { 0, 71, 0, 1 }, { 0, 71, 1, 2 }, { 0, 72, 2, 3 }, { 0, 74, 3, 4 }, { 0, 43, 0, 4 }, { 0, 50, 0, 4 },
-    // 2
-    { 1, 74, 0, 1 }, { 1, 72, 1, 2 }, { 1, 71, 2, 3 }, { 1, 69, 3, 4 }, { 1, 50, 0, 2 }, { 1, 54, 2, 3 }, { 1, 53, 3, 4 },
-    // 3
-    { 2, 67, 0, 1 }, { 2, 67, 1, 2 }, { 2, 69, 2, 3 }, { 2, 71, 3, 4 }, { 2, 48, 0, 6 },
-    // 4
-    { 3, 71, 0, 1.5 }, { 3, 69, 1.5, 2 }, { 3, 69, 2, 4 }, { 3, 50, 2, 4 }, { 3, 54, 2, 4 },
-    // 5
-    { 4, 71, 0, 1 }, { 4, 71, 1, 2 }, { 4, 72, 2, 3 }, { 4, 74, 3, 4 }, { 4, 43, 0, 0.5 }, { 4, 50, 0.5, 1 }, { 4, 55, 1, 1.5 },
-    { 4, 50, 1.5, 2 }, { 4, 47, 2, 4 },
-    // 6
-    { 5, 74, 0, 1 }, { 5, 72, 1, 1.5 }, { 5, 71, 1.5, 2 }, { 5, 81, 2, 2.25 }, { 5, 83, 2.25, 2.5 }, { 5, 84, 2.5, 2.75 },
-    { 5, 83, 2.75, 3 }, { 5, 69, 3, 4 }, { 5, 48, 0, 2 }, { 5, 50, 2, 4 },
-    // 7
-    { 6, 67, 0, 1 }, { 6, 67, 1, 2 }, { 6, 69, 2, 3 }, { 6, 71, 3, 4 }, { 6, 52, 0, 1 }, { 6, 48, 1, 2 }, { 6, 50, 2, 5 },
-    // 8
-    { 7, 69, 0, 1.5 }, { 7, 67, 1.5, 2 }, { 7, 67, 2, 3 }, { 7, 38, 1, 2 }, { 7, 43, 2, 3 }, { 7, 59, 2, 3 },
-};
-constexpr int kTuneBars = 8;
+using demotune::kBarMs;
+using demotune::kBeatMs;
 
 MainWindow* pageContainer()
 {
@@ -68,8 +39,8 @@ juce::File writeLongRecording (int barCount, const char* name)
     for (uint32_t b = 0; b < bars.size(); ++b)
     {
         bars[b].number = b;
-        for (const auto& n : kTune)
-            if (n.bar == (int) (b % kTuneBars))
+        for (const auto& n : demotune::notes())
+            if (n.bar == (int) (b % demotune::kBars))
             {
                 ScoreNote note;
                 note.key = n.midi - 21;
@@ -263,12 +234,7 @@ void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
                 report ("loading");
                 break;
             }
-            {
-                std::vector<ClockFollowingPlayer::Cue> cues;
-                for (const auto& n : kTune)
-                    ClockFollowingPlayer::note (cues, (int) ((n.bar * 4 + n.from) * kBeatMs), (int) ((n.bar * 4 + n.to) * kBeatMs), n.midi);
-                player = std::make_unique<ClockFollowingPlayer> (ports()->piano, std::move (cues), kBarMs);
-            }
+            player = std::make_unique<ClockFollowingPlayer> (ports()->piano, demotune::performance(), kBarMs);
             press (record.button ("record"));
             report ("recording");
             break;
@@ -283,7 +249,7 @@ void ScoreDemo::recordPageStep (RecordWindow& record, juce::uint32 since)
                 }
                 break;
             }
-            if (player->done() && record.recordInto().recordingBar() >= kTuneBars)
+            if (player->done() && record.recordInto().recordingBar() >= demotune::kBars)
             {
                 press (record.button ("stop"));
                 report ("stopped");

@@ -6,6 +6,7 @@ target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/PianoPerformer.cpp)
 target_sources(bramwelton_test_support PRIVATE
     ${BRAMWELTON_DIR}/tests/support/ClockFollowingPlayer.cpp
+    ${BRAMWELTON_DIR}/tests/support/DemoTune.cpp
     ${BRAMWELTON_DIR}/tests/support/ScoreDemo.cpp)
 target_sources(bramwelton_test_support PRIVATE ${BRAMWELTON_DIR}/tests/support/TransferPacer.cpp)
 # One way to wait, for every test; the whole program driven as a player drives it.

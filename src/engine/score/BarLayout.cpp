@@ -1,6 +1,7 @@
 #include "score/BarLayout.h"
 
 #include "score/KeyStaff.h"
+#include "score/PlayedTiming.h"
 
 #include <algorithm>
 #include <array>
@@ -70,6 +71,15 @@ struct Layout
     int slotOf (int t) const { return std::min (3, (t % m) / q); }
     int beatOf (int t) const { return t / m; }
     bool inBar (int t) const { return t >= 0 && t < barLength; }
+    // Where a value of this many slots from t ends: a beat's last slot ends
+    // on the beat line even when the beat is not four whole slots long.
+    int endAfter (int t, int slots) const
+    {
+        const int beat = beatOf (t), slot = slotOf (t);
+        const int offGrid = t - (beat * m + slot * q);
+        const int to = slot + slots;
+        return (beat + to / 4) * m + (to % 4) * q + offGrid;
+    }
 
     bool isTreble (const ScoreNote& n) const { return isTrebleNote (n, options.handLayout, options.rightHandChannel); }
     int yOf (const ScoreNote& n) const { return headTopY (n.key, isTreble (n)); }
@@ -138,50 +148,11 @@ struct Layout
 
     void optimise()
     {
-        const int mp = 60000 / info.tempo;
-        const int h = mp / 2;
-        for (auto& n : notes)
-        {
-            const int d = n.endMs - n.startMs;
-            if (h - 50 < d && d < (7 * h) / 4)
-            {
-                const int r = n.startMs % mp;
-                n.startMs = n.startMs - r + (r >= h / 2 ? h : 0);
-                n.endMs = n.startMs + h;
-            }
-            else if (mp - h < d && d < mp + h)
-            {
-                n.startMs = (n.startMs / mp) * mp + (n.startMs % mp >= h ? mp : 0);
-                n.endMs = n.startMs + mp;
-            }
-        }
-        // Another tempo than the bar's own can move a note out of the bar.
-        clipNotes();
+        std::vector<bool> trebleStaff (notes.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+            trebleStaff[i] = isTreble (notes[i]);
+        evenPlayedNotes (notes, trebleStaff, info);
         sortByStart();
-
-        for (auto& n : notes)
-        {
-            if (beatOf (n.startMs) == beatOf (n.endMs))
-                continue;
-            const int d = n.endMs - n.startMs;
-            const int b = beatOf (n.startMs);
-            // Below a beat and three quarters the note is left as played: a
-            // beat and a half is a dotted quarter (a quarter tied to an
-            // eighth), and widening it to a half would push the bar past its meter.
-            int span = 0;
-            if (7 * m / 4 <= d && d <= 2 * m)
-                span = 2;
-            else if (2 * m < d && d <= 3 * m)
-                span = 3;
-            else if (3 * m < d && d <= 4 * m)
-                span = 4;
-            if (span != 0)
-            {
-                n.startMs = b * m;
-                n.endMs = n.startMs + span * m;
-            }
-        }
-        clipNotes();
     }
 
     // Splits every note into values on the quarter-beat grid, tied across beats.
@@ -207,17 +178,18 @@ struct Layout
             segments.clear();
             segments.push_back (note);
 
-            auto shape = [&] (uint8_t kind, int length) {
+            // Lengths in quarter-beat slots.
+            auto shape = [&] (uint8_t kind, int slots) {
                 auto& last = segments.back();
                 last.valueKind = kind;
-                last.endMs = last.startMs + length;
+                last.endMs = endAfter (last.startMs, slots);
             };
-            auto append = [&] (uint8_t kind, int length) {
+            auto append = [&] (uint8_t kind, int slots) {
                 ScoreNote next = note;
                 next.tie = 1;
                 next.valueKind = kind;
                 next.startMs = segments.back().endMs;
-                next.endMs = next.startMs + length;
+                next.endMs = endAfter (next.startMs, slots);
                 segments.push_back (next);
             };
             // Three slots are a dotted eighth: an eighth tied to a sixteenth,
@@ -225,22 +197,22 @@ struct Layout
             // middle stays visible (from the second slot the sixteenth comes first).
             auto dottedEighth = [&] (int slot) {
                 const bool sixteenthFirst = slot % 2 == 1;
-                shape (sixteenthFirst ? sixteenth : eighth, sixteenthFirst ? q : 2 * q);
+                shape (sixteenthFirst ? sixteenth : eighth, sixteenthFirst ? 1 : 2);
                 segments.back().tie = 1;
                 if (sixteenthFirst)
-                    append (eighth, 2 * q);
+                    append (eighth, 2);
                 else
-                    append (sixteenth, q);
+                    append (sixteenth, 1);
             };
             // Two beats make a half; a half after a half makes a whole.
             auto halfRule = [&] (uint8_t mergedTie) {
                 if (halfMarker)
                 {
-                    append (quarter, m);
+                    append (quarter, 4);
                     halfMarker = false;
                     return false;
                 }
-                shape (half, 2 * m);
+                shape (half, 8);
                 segments.back().tie = 1;
                 halfMarker = true;
                 if (segments.size() >= 2 && segments[segments.size() - 2].valueKind == half)
@@ -261,16 +233,16 @@ struct Layout
                     {
                         switch (k0)
                         {
-                            case 0: shape (quarter, m); break;
+                            case 0: shape (quarter, 4); break;
                             case 1: dottedEighth (1); break;
-                            case 2: shape (eighth, 2 * q); break;
-                            default: shape (sixteenth, q); break;
+                            case 2: shape (eighth, 2); break;
+                            default: shape (sixteenth, 1); break;
                         }
                         segments.front().tie = 1;
                     }
                     else if (k0 != 0)
                     {
-                        append (quarter, m);
+                        append (quarter, 4);
                         k0 = 0;
                     }
                     else if (halfRule (1))
@@ -283,10 +255,10 @@ struct Layout
                     switch ((end - s) / q)
                     {
                         case 0:
-                        case 1: shape (sixteenth, q); break;
-                        case 2: shape (eighth, 2 * q); break;
+                        case 1: shape (sixteenth, 1); break;
+                        case 2: shape (eighth, 2); break;
                         case 3: dottedEighth (k0); break;
-                        default: shape (quarter, m); break;
+                        default: shape (quarter, 4); break;
                     }
                 }
                 else if (e == 0)
@@ -294,7 +266,7 @@ struct Layout
                     // A note that started off the beat has only a part beat so
                     // far: its last beat is a quarter, not the part widened to a half.
                     if (k0 != 0)
-                        append (quarter, m);
+                        append (quarter, 4);
                     else
                         halfRule (0);
                 }
@@ -303,11 +275,11 @@ struct Layout
                     switch (std::min (3, e / q))
                     {
                         case 0: break;
-                        case 1: append (sixteenth, q); break;
-                        case 2: append (eighth, 2 * q); break;
+                        case 1: append (sixteenth, 1); break;
+                        case 2: append (eighth, 2); break;
                         default:
-                            append (eighth, 2 * q);
-                            append (sixteenth, q);
+                            append (eighth, 2);
+                            append (sixteenth, 1);
                             break;
                     }
                 }
