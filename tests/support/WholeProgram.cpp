@@ -313,6 +313,32 @@ bool WholeProgram::answer (const juce::String& buttonText)
     return deliverPendingMessages();
 }
 
+bool WholeProgram::answerWithKey (const juce::KeyPress& k)
+{
+    juce::AlertWindow* box = nullptr;
+    if (!pumpUntil ([&box] { return (box = openBox()) != nullptr; }))
+    {
+        ADD_FAILURE() << "no message box to answer with " << k.getTextDescription();
+        return false;
+    }
+    // The window system tells the box's window of the key going down, then of
+    // the character, then of the key coming up; the box may go in between.
+    juce::Component::SafePointer<juce::AlertWindow> open (box);
+    const auto peer = [&open] { return open != nullptr ? open->getPeer() : nullptr; };
+    if (auto* p = peer())
+        p->handleKeyUpOrDown (true);
+    if (auto* p = peer())
+        p->handleKeyPress (k);
+    if (auto* p = peer())
+        p->handleKeyUpOrDown (false);
+    if (!pumpUntil ([&open] { return open == nullptr || !open->isCurrentlyModal(); }))
+    {
+        ADD_FAILURE() << "the box \"" << open->getDescription() << "\" stayed open after " << k.getTextDescription();
+        return false;
+    }
+    return deliverPendingMessages();
+}
+
 void WholeProgramTest::SetUp()
 {
     program = std::make_unique<WholeProgram> (makePorts());

@@ -73,6 +73,10 @@ public:
     // Clicks the open box's button of that text and waits for the box to go.
     // Fails the test (and returns false) when there is no box or no such button.
     bool answer (const juce::String& buttonText);
+    // A key pressed and released while the open box has the keyboard, given
+    // to the box's own window as the desktop gives it, then waits for the box
+    // to go. Fails the test (and returns false) when there is no box or it stays.
+    bool answerWithKey (const juce::KeyPress& k);
 
     // What the ancestors leave visible of `c`, in the coordinates of its top-level component.
     static juce::Rectangle<int> visibleArea (juce::Component& c);
