@@ -75,9 +75,12 @@ def final_hit(*notes, vel='X', beat=0):
 def eight_beat():
     g = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.......x.x.....')
     g4 = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.......x.x...x.')
-    b = bar(HH='x.o.x.o.x.o.x.o.', SN='....x.......x...', BD='x.....x.x.x.....')
-    b4 = bar(HH='x.o.x.o.x.o.x...', OH='..............x.', SN='....x.......x..g',
-             BD='x.....x.x.x...x.')
+    # B takes the right hand down to the floor tom for a fuller chorus, the
+    # hi-hat foot keeping two and four.
+    b = bar(FT='x.o.x.o.x.o.x.o.', PH='....x.......x...', SN='....x.......x...',
+            BD='x.....x.x.x.....')
+    b4 = bar(FT='x.o.x.o.x.o.....', PH='....x.......x...', SN='....x.......x.xX',
+             BD='x.....x.x.x.....')
     fill = bar(HH='x.o.x.o.........', SN='....x...X.xx....', HT='............x...',
                MT='.............x..', LT='..............x.', FT='...............x',
                BD='x.......x.......')
@@ -94,10 +97,12 @@ def pop_rock_80s():
             BD='x.....x.x.......')
     g4 = bar(HH='x...x...x...x...', SN='....X.......X...', TB='..x...x...x.....',
              OH='..............x.', BD='x.....x.x.....x.')
-    b = bar(HH='xoxoxoxoxoxoxoxo', SN='....X.......X...', TB='..x...x...x...x.',
-            BD='x.....x.x.x.....')
-    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='....X.......X.XX',
-             TB='..x...x...x.....', BD='x.....x.x.x.....')
+    # B: the hi-hat in eighths, the tambourine on the sixteenths between them
+    # and the electronic snare doubling the backbeat.
+    b = bar(HH='x.x.x.x.x.x.x.x.', TB='.o.o.o.o.o.o.o.o', SN='....X.......X...',
+            ES='....x.......x...', BD='x.....x.x.x.....')
+    b4 = bar(HH='x.x.x.x.x.x.....', OH='............x...', TB='.o.o.o.o.o.o....',
+             SN='....X.......X.XX', ES='....x.......x...', BD='x.....x.x.x.....')
     fill = bar(HH='x.x.x.x.........', SN='....X...........', HT='........X.X.....',
                MT='............X...', LT='..............X.', BD='x.....x.........')
     end1 = bar(HH='x.x.x.x.........', SN='....X...X.X.....', HT='............X...',
@@ -141,8 +146,10 @@ def sixteen_beat():
     g = bar(HH='xoxoxoxoxoxoxoxo', SN='....X.......X...', BD='x......x..x.....')
     g4 = bar(HH='xoxoxoxoxoxoxo..', OH='..............x.', SN='....X.......X...',
              BD='x......x..x.....')
-    b = bar(HH='xoxoxoxoxoxoxoxo', SN='....X..g.g..X..g', BD='x..x...x..x..x..')
-    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='....X..g.g..X.XX',
+    # B opens the hi-hat on every "and" and gives the kick and snare more to say.
+    b = bar(HH='xo.oxo.oxo.oxo.o', OH='..x...x...x...x.', SN='....X..g.g..X..g',
+            BD='x..x...x..x..x..')
+    b4 = bar(HH='xo.oxo.oxo.o....', OH='..x...x...x.x...', SN='....X..g.g..X.XX',
              BD='x..x...x..x.....')
     fill = bar(HH='xoxoxo..........', SN='....X...xxXx....', HT='......x.....xx..',
                LT='..............xx', BD='x......x........')
@@ -228,8 +235,8 @@ def cool_blues():
     g4 = bar(HH='xooxooxooxoo', SS='...x.....x.o', BD='x....xx....x')
     b = bar(RD='xooxooxooxoo', BL='x.....x.....', SN='..gX.g..gX.g', BD='x....xx.....')
     b4 = bar(RD='xooxooxoo...', SN='..gX.g..gXXX', BD='x....xx.....')
-    fill = bar(HH='xooxoo......', SN='...X..xmx...', HT='.........x..', MT='..........x.',
-               FT='...........X', BD='x.....x.....')
+    fill = bar(HH='xooxooxoo...', SS='...x........', SN='.........XmX', FT='..........x.',
+               BD='x....xx....X')
     end1 = bar(HH='xooxooxooxoo', SN='...X.....X..', BD='x.....x.....')
     end2 = bar(HH='xooxoo......', SN='...X..xxxXxX', BD='x.....x.....')
     return (bars(g, g, g, g4), fill,
@@ -258,8 +265,9 @@ def hard_rock():
     # Eighths on a half-open hi-hat over a double kick.
     g = bar(OH='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx....x.xx....')
     g4 = bar(OH='X.x.X.x.X.x.X...', SN='....X.......X.XX', BD='x.xx....x.xx....')
-    b = bar(R2='X.x.X.x.X.x.X.x.', SN='....X.......X...', BD='x.xx..x.x.xx..x.')
-    b4 = bar(R2='X.x.X.x.X.......', SN='....X.......XXXX', BD='x.xx..x.x.......')
+    # B gallops on the double kick under quarters on the second ride.
+    b = bar(R2='X...X...X...X...', SN='....X.......X...', BD='x.xxx.xxx.xxx.xx')
+    b4 = bar(R2='X...X...X.......', SN='....X.......XXXX', BD='x.xxx.xxx.xx....')
     fill = bar(HH='X.x.............', SN='....XXXX........', HT='........XXXX....',
                FT='............XXXX', BD='x.xx............')
     end1 = bar(CR='X...x...x...x...', SN='....X.......X...', BD='x.x.x.x.x.x.x.x.')
@@ -310,10 +318,12 @@ def funky():
             BD='x..x..x...x..x..')
     g4 = bar(HH='x.x.x.x.x.x.....', OH='............x...', SN='....X..g.g..X.XX',
              BD='x..x..x...x.....')
-    b = bar(HH='xoxoxoxoxoxoxo..', OH='..............x.', SN='.g..X..g.g.gX..g',
+    # B puts the right hand on the ride's bell like a cowbell, the hi-hat
+    # foot chopping the off-beats under it.
+    b = bar(BL='x.o.x.o.x.o.x.o.', PH='..x...x...x...x.', SN='.g..X..g.g.gX..g',
             BD='x..x..x..xx..x..', CL='......x.......x.')
-    b4 = bar(HH='xoxoxoxoxoxo....', OH='............x...', SN='.g..X..g.g..XgXX',
-             BD='x..x..x..xx.....', CL='......x.........')
+    b4 = bar(BL='x.o.x.o.x.o.....', PH='..x...x...x.....', OH='............x...',
+             SN='.g..X..g.g..XgXX', BD='x..x..x..xx.....', CL='......x.........')
     fill = bar(HH='x.x.x.x.........', SN='....X..g.XgXgX..', MT='..............X.',
                FT='...............X', BD='x..x..x.........')
     end1 = bar(HH='x.x.x.x.x.x.x...', OH='..............x.', SN='....X..g.g..X..g',
@@ -345,15 +355,18 @@ def love_song():
 def rock_3():
     g = bar(RD='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.......')
     g4 = bar(RD='x.x.x.x.x.x.x...', SN='....X.......X.x.', BD='x.....x.x.......')
-    b = bar(OH='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.x.....')
-    b4 = bar(OH='x.x.x.x.x.x.....', SN='....X.......XXXX', BD='x.....x.x.x.....')
+    # B rides the crash on the beats, the hi-hat foot on the "and"s.
+    b = bar(CR='x...x...x...x...', PH='..x...x...x...x.', SN='....X.......X...',
+            BD='x.....x.x.x.....')
+    b4 = bar(CR='x...x...x.......', PH='..x...x...x.....', SN='....X.......XXXX',
+             BD='x.....x.x.x.....')
     fill = bar(RD='x.x.x.x.........', SN='....X...X.X.....', HT='............X...',
                MT='.............X..', LT='..............X.', FT='...............X',
                BD='x.....x.........')
     endg = bar(RD='x.x.x.x.x.x.x.x.', SN='....X.......X...', BD='x.....x.x.......')
     end3 = bar(CR='X.......X.......', SN='....X...XxXxXXXX', BD='X.......X.......')
     return (bars(g, g, g, g4), fill,
-            bars(with_crash(b), b, b, b4),
+            bars(b, b, b, b4),
             bars(with_crash(endg), endg, end3, final_hit(BD, CR, SN)))
 
 
@@ -381,10 +394,12 @@ def smooth_jazz():
             BD='x.....x.......o.')
     g4 = bar(RD='m.g.o.gmm.g.o...', SN='g.g.g.g.g.g.....', SS='............x...',
              BD='x.....x.........', OH='..............o.')
-    b = bar(RD='m.g.o.gmm.g.o.gm', BL='o.......o.......', SN='g.g.g.g.g.g.g.g.',
-            SS='....x.......x...', BD='x.....x...o...o.')
-    b4 = bar(RD='m.g.o.gmm.g.....', SN='g.g.g.g.g.g.....', SS='....x.......x...',
-             BD='x.....x.........', HT='............o.m.', LT='.............m.m')
+    # B leaves the ride for a soft hi-hat with sixteenth pick-ups, the
+    # cross-stick on two and four.
+    b = bar(HH='m.gom.gom.gom.go', SS='....x.......x...', SN='..g.....g.g...g.',
+            BD='x.....x...o...o.')
+    b4 = bar(HH='m.gom.gom.go....', SS='....x.......x...', SN='..g.....g.g.....',
+             BD='x.....x...o.....', HT='............o.m.', LT='.............m.m')
     fill = bar(RD='m.g.o.g.........', SN='........o.m.m.m.', HT='.........m......',
                LT='...........m.m.x', BD='x.....x.........')
     end1 = bar(RD='m.g.o.gmm.g.o.gm', SN='g.g.g.g.g.g.g.g.', SS='............x...',
@@ -401,14 +416,17 @@ def swing():
     g = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='.....g.....g', BD='x.....o.....')
     g2 = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='.....g..o..g', BD='x.....o.....')
     g4 = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='..g..g..o.mX', BD='x.....o....x')
-    b = bar(R2='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..X..g')
-    b4 = bar(R2='x..x.xx.....', PH='...x........', BD='o..o..o..o.x', SN='..o..g..mxmX')
-    fill = bar(R2='x..x.x......', PH='...x........', SN='......mom.oX', MT='.........x..',
-               BD='g.....g....X')
-    end1 = bar(R2='x..x.xx..x.x', PH='...x.....x..', BD='o..o..o..o..', SN='..o..g..o..X')
+    # B opens the cross-stick into a blues backbeat on the snare, ghosted on
+    # the middle triplets, under the same ride.
+    b = bar(R2='x..x.xx..x.x', SN='.g.X...g.X.g', BD='x.....x..o..')
+    b3 = bar(R2='x..x.xx..x.x', SN='.g.X...g.X.g', BD='x.....x....o')
+    b4 = bar(R2='x..x.xx.....', SN='.g.X...gmxmX', BD='x.....x....x')
+    fill = bar(R2='x..x.x......', SS='...x........', SN='......X.o...', HT='.........x..',
+               FT='..........x.', BD='x.....o....X')
+    end1 = bar(R2='x..x.xx..x.x', SS='...x.....x..', SN='..g..g..o..X', BD='x.....o.....')
     end2 = bar(CR='X.....X.....', SN='X.....X..xx.', BD='X.....X.....')
     return (bars(g, g2, g, g4), fill,
-            bars(with_crash(b, 'x'), b, g2, b4),
+            bars(with_crash(b, 'x'), b, b3, b4),
             bars(end1, end2, final_hit(BD, CR, SN)))
 
 

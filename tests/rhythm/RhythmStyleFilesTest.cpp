@@ -6,6 +6,7 @@
 #include <EmbeddedResources.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -291,47 +292,61 @@ TEST (RhythmStyleFiles, PatternLengths)
 } // namespace
 
 // Two grooves sound alike when the same drums strike at the same places. The
-// second ride plays the ride's part, so the two count as one drum. Every pair
-// of A patterns must differ in at least a third of the hits the two play
-// between them (pairs of styles that only share eighths on the hi-hat and the
-// backbeat sit well above that).
-TEST (RhythmStyleFiles, EachStyleHasAGrooveOfItsOwnAndAPlayersDynamics)
+// second ride plays the ride's part, so the two count as one drum. Every
+// pattern a style plays (A, fill, B, ending) must differ from each pattern of
+// every other style in at least a third of the hits the two play between
+// them, and a style's B from its own A: switching styles or variations must
+// be heard. (Pairs that only share eighths on the hi-hat and the backbeat sit
+// well above that.)
+TEST (RhythmStyleFiles, EveryPatternIsAGrooveOfItsOwnPlayedWithAPlayersDynamics)
 {
     constexpr int kRide = 51, kSecondRide = 59;
-    std::vector<std::set<std::pair<uint32_t, int>>> patterns; // A's hits as (tick, drum)
+    constexpr int kPartA = 0, kPartB = 2;
+    using Hits = std::set<std::pair<uint32_t, int>>; // (tick, drum)
+    std::vector<std::array<Hits, kParts>> patterns;
     for (const auto& style : kStyles)
     {
         SCOPED_TRACE (style.label);
         std::set<int> velocities;
+        patterns.emplace_back();
         for (int part = 0; part < kParts; ++part)
         {
             const auto bytes = bytesOf (style, part);
             MidiFileReader reader;
             ASSERT_EQ (reader.loadFromMemory (bytes.data(), (uint32_t) bytes.size()), 0);
             const auto merged = reader.mergeTracks();
-            std::set<std::pair<uint32_t, int>> hits;
             for (const auto& e : merged->events)
             {
                 if (e.type != MidiFileEventType::noteOn)
                     continue;
                 velocities.insert (e.data2);
-                hits.insert ({ e.tick, e.data1 == kSecondRide ? kRide : (int) e.data1 });
+                patterns.back()[(size_t) part].insert ({ e.tick, e.data1 == kSecondRide ? kRide : (int) e.data1 });
             }
-            if (part == 0)
-                patterns.push_back (hits);
+            ASSERT_FALSE (patterns.back()[(size_t) part].empty()) << fileName (style, part);
         }
         EXPECT_GE (velocities.size(), 12u) << "too few velocity levels";
     }
 
-    for (size_t a = 0; a < patterns.size(); ++a)
-        for (size_t b = a + 1; b < patterns.size(); ++b)
-        {
-            size_t shared = 0;
-            for (const auto& h : patterns[a])
-                shared += patterns[b].count (h);
-            const size_t either = patterns[a].size() + patterns[b].size() - shared;
-            const double apart = (double) (either - shared) / (double) either;
-            EXPECT_GE (apart, 1.0 / 3.0) << kStyles[a].label << " and " << kStyles[b].label
-                                         << " play mostly the same A pattern";
-        }
+    const auto apart = [] (const Hits& x, const Hits& y)
+    {
+        size_t shared = 0;
+        for (const auto& h : x)
+            shared += y.count (h);
+        const size_t either = x.size() + y.size() - shared;
+        return (double) (either - shared) / (double) either;
+    };
+    const auto expectApart = [&] (size_t s, int p, size_t t, int q)
+    {
+        EXPECT_GE (apart (patterns[s][(size_t) p], patterns[t][(size_t) q]), 1.0 / 3.0)
+            << fileName (kStyles[s], p) << " and " << fileName (kStyles[t], q) << " play mostly the same hits ("
+            << kStyles[s].label << ", " << kStyles[t].label << ")";
+    };
+    for (size_t s = 0; s < patterns.size(); ++s)
+    {
+        expectApart (s, kPartA, s, kPartB);
+        for (size_t t = s + 1; t < patterns.size(); ++t)
+            for (int p = 0; p < kParts; ++p)
+                for (int q = 0; q < kParts; ++q)
+                    expectApart (s, p, t, q);
+    }
 }
