@@ -321,7 +321,7 @@ bool RecorderCore::loadFrom (const juce::File& file)
 
 void RecorderCore::startRecording()
 {
-    if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork())
+    if (isBusy())
         return;
     if (ownsPlayback())
         endPlayback(); // finished, but the timer has not taken the end yet
@@ -408,7 +408,7 @@ void RecorderCore::stopRecording()
 
 void RecorderCore::prepareEventPlayback()
 {
-    if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork() || !hasNoteOn())
+    if (isBusy() || !hasNoteOn())
         return;
     if (ownsPlayback())
         endPlayback();
