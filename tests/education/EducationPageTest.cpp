@@ -3,6 +3,7 @@
 #include "education/HandClock.h"
 #include "education/SongFixture.h"
 #include "lessons/LessonScoring.h"
+#include "pages/RecordWindow.h"
 #include "pages/eduwindow.h"
 #include "support/Hex.h"
 #include "support/WholeProgram.h"
@@ -339,6 +340,49 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
             ASSERT_TRUE (program->openPage (MainWindow::educationPage));
         }
     }
+}
+
+TEST_F (EducationPage, BackAndTheChooserWaitForTheRecordPagesPreSend)
+{
+    // The record page sends a take's opening settings before its playback,
+    // one a tick: three thousand of them keep it at that for half a minute.
+    auto* record = dynamic_cast<RecordWindow*> (main().getPage (MainWindow::recordPage));
+    ASSERT_NE (record, nullptr);
+    recordingfile::Recording take;
+    for (int i = 0; i < 3000; ++i)
+    {
+        RecordEvent e;
+        e.status = 0xB3;
+        e.data1 = 7;
+        e.data2 = (uint8_t) (i % 128);
+        take.events.push_back (e);
+    }
+    RecordEvent on;
+    on.timeMs = 100;
+    on.status = 0x93;
+    on.data1 = 60;
+    on.data2 = 90;
+    take.events.push_back (on);
+    record->recordInto().showLoadedBars (std::move (take));
+    record->recordInto().prepareEventPlayback();
+    ASSERT_TRUE (record->recordInto().hasPendingWork());
+    ASSERT_EQ (recordClock.state.load(), RecordClock::idle) << "nothing the clock shows";
+
+    click (page->lessonButton());
+    click (page->homeButton());
+    EXPECT_EQ (boxes, (juce::StringArray { "Song playback in progress.", "Song in progress, do not close." }));
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
+    program->click (main().tabButton (MainWindow::voicePage));
+    EXPECT_EQ (answerTheBox (*program), "Song in progress, do not close.") << "as the tabs say";
+    ASSERT_TRUE (record->recordInto().hasPendingWork()) << "still sending: the presses came while it ran";
+
+    // Its STOP ends the pre-send; the page acts again.
+    record->recordInto().stopRecording();
+    boxes.clear();
+    click (page->homeButton());
+    EXPECT_TRUE (boxes.isEmpty());
+    EXPECT_FALSE (page->isVisible());
 }
 
 TEST_F (EducationPage, TheOverlayCoversThePageOnceThePianoIsLost)

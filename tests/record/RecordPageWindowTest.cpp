@@ -99,6 +99,50 @@ TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
     EXPECT_GT (std::count (got.begin(), firstNote, "B3 07 64"), 1) << "opening settings before the first note";
 }
 
+TEST_F (RecordPageWindow, SaveWritesANameWithoutTheExtensionWithItAndLoadOffersTheFile)
+{
+    click ("record");
+    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
+    std::vector<PianoPerformer::Cue> cues;
+    PianoPerformer::note (cues, 50, 300, 60);
+    PianoPerformer performer (ports->piano);
+    performer.play (cues);
+    ASSERT_TRUE (pumpUntil ([&] { return performer.isDone() && page->recordInto().hasNoteOn(); }));
+    performer.finish();
+    click ("stop");
+    const auto saved = page->recordInto().encodeRecording();
+
+    const auto dir = juce::File::createTempFile ("takes");
+    ASSERT_TRUE (dir.createDirectory());
+    juce::Array<juce::File> offered;
+    // The player types "take" into the save chooser; the load chooser shows
+    // the folder's recordings, as the page's own chooser filters them.
+    page->chooseFile = [&] (bool forSaving, std::function<void (const juce::File&)> chosen)
+    {
+        if (forSaving)
+        {
+            chosen (dir.getChildFile ("take"));
+            return;
+        }
+        offered = dir.findChildFiles (juce::File::findFiles, false, recordingfile::kFilePattern);
+        chosen (offered.size() == 1 ? offered.getFirst() : juce::File());
+    };
+
+    click ("save");
+    EXPECT_TRUE (dir.getChildFile ("take.recordcorvask").existsAsFile());
+    EXPECT_FALSE (dir.getChildFile ("take").exists()) << "nothing under the bare name";
+
+    click ("load");
+    ASSERT_EQ (offered.size(), 1);
+    EXPECT_EQ (offered.getFirst().getFileName(), "take.recordcorvask");
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recordInto().hasPendingWork(); })) << "the replay runs on the recorder's timer";
+    EXPECT_EQ (page->recordInto().encodeRecording(), saved) << "the take came back";
+    EXPECT_EQ (WholeProgram::openBox(), nullptr) << "no \"File error\"";
+
+    page->chooseFile = nullptr; // it refers to this test's folder
+    dir.deleteRecursively();
+}
+
 TEST_F (RecordPageWindow, TabsWaitForAReplayToFinish)
 {
     recordingfile::Recording loaded;

@@ -6,6 +6,7 @@ target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/ClockPacingTest.cpp)
 target_sources(bramwelton_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/record/CaptureTest.cpp
+    ${BRAMWELTON_DIR}/tests/record/CountInEndCaptureTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderCoreTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderTimerTest.cpp
     ${BRAMWELTON_DIR}/tests/record/RecorderTakeTest.cpp

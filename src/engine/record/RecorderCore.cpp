@@ -220,15 +220,15 @@ void RecorderCore::recordNoteOff (int key)
 void RecorderCore::appendEvent (uint8_t status, uint8_t data1, uint8_t data2)
 {
     const std::lock_guard<std::mutex> l (captureLock);
-    pushEvent (status, data1, data2);
+    pushEvent (clock.read().msClock, status, data1, data2);
 }
 
-void RecorderCore::pushEvent (uint8_t status, uint8_t data1, uint8_t data2)
+void RecorderCore::pushEvent (int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (events.size() >= recordingfile::kMaxEvents)
         return; // beyond what a recording file may hold
     RecordEvent e;
-    e.timeMs = clock.read().msClock;
+    e.timeMs = timeMs;
     e.data1 = data1;
     e.status = status;
     e.data2 = data2;
@@ -238,8 +238,12 @@ void RecorderCore::pushEvent (uint8_t status, uint8_t data1, uint8_t data2)
 void RecorderCore::captureMessage (uint8_t slot, uint8_t status, uint8_t data1, uint8_t data2)
 {
     const std::lock_guard<std::mutex> l (captureLock);
-    if (clock.state.load() == RecordClock::recording)
-        pushEvent (status, data1, data2);
+    // Admitted and stamped by one reading: the state word changes before the
+    // clock thread publishes the time that goes with it, so a message judged
+    // by the word would carry the count-in's time.
+    const auto now = clock.read();
+    if (now.state == RecordClock::recording)
+        pushEvent (now.msClock, status, data1, data2);
     // A note kept for the next recording's opening would sound there at time
     // 0 with no end; controllers carry over, notes do not.
     if (slot >= kInitialSlots || (slot == 0 && isNoteMessage (status)))
@@ -317,7 +321,7 @@ bool RecorderCore::loadFrom (const juce::File& file)
 
 void RecorderCore::startRecording()
 {
-    if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork())
+    if (isBusy())
         return;
     if (ownsPlayback())
         endPlayback(); // finished, but the timer has not taken the end yet
@@ -404,7 +408,7 @@ void RecorderCore::stopRecording()
 
 void RecorderCore::prepareEventPlayback()
 {
-    if (RecordClock::isBusyState (clock.state.load()) || hasPendingWork() || !hasNoteOn())
+    if (isBusy() || !hasNoteOn())
         return;
     if (ownsPlayback())
         endPlayback();

@@ -146,7 +146,7 @@ private:
     static uint16_t channelsOf (const std::vector<RecordEvent>& list, uint8_t handMode);
     ScoreBar& ensureBar (int bar); // any thread, under the capture lock
     void restartScore(); // message thread: an empty score from bar 0
-    void pushEvent (uint8_t status, uint8_t data1, uint8_t data2); // any thread, under the capture lock; stamped with the clock
+    void pushEvent (int32_t timeMs, uint8_t status, uint8_t data1, uint8_t data2); // any thread, under the capture lock
 
     static bool isNoteMessage (uint8_t status) { return (status & 0xF0) == 0x90 || (status & 0xF0) == 0x80; }
 

@@ -149,6 +149,14 @@ void eduwindow::setNoPianoCoverVisible (bool shown)
         overlayBtn.toFront (false);
 }
 
+bool eduwindow::isBusy() const
+{
+    // The container's answer also counts the record page's pre-send or
+    // replay, which the clock does not show; without a container only this
+    // page's recorder can be running.
+    return owner != nullptr ? owner->isBusy() : songRecorder.isBusy();
+}
+
 void eduwindow::box (const juce::String& message)
 {
     if (owner != nullptr)
@@ -253,7 +261,7 @@ void eduwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &homeBtn)
     {
-        if (RecordClock::isBusyState (state))
+        if (isBusy())
         {
             box (data.textSongInProgress);
             return;
@@ -266,7 +274,7 @@ void eduwindow::buttonClicked (juce::Button* b)
     }
     else if (b == &lessonBtn)
     {
-        if (RecordClock::isBusyState (state))
+        if (isBusy())
         {
             box (data.textSongPlaybackInProgress);
             return;

@@ -85,6 +85,7 @@ private:
     void loadLesson();
     void returnToLoadedLesson();
     void box (const juce::String& message);
+    bool isBusy() const; // the program's busy rule, as the page container answers it
     void rebuildChooserPanel();
 
     Dataclass data;
