@@ -18,9 +18,9 @@ juce::Rectangle<int> part (int w, int h, double x, double y, double bw, double b
     return { juce::roundToInt (x * w), juce::roundToInt (y * h), juce::roundToInt (bw * w), juce::roundToInt (bh * h) };
 }
 
-// The texts are wider than their box on a surface of the program's size: they
-// wrap at the box's width onto as many lines as they need, centred on the
-// box, rather than being cut off with an ellipsis.
+// A text wider than its box (the prompt, on a surface of the program's size)
+// wraps at the box's width onto as many lines as it needs, centred on the
+// box, rather than ending in an ellipsis.
 void drawWrapped (juce::Graphics& g, const juce::String& text, float height, juce::Rectangle<int> box)
 {
     juce::AttributedString s;
