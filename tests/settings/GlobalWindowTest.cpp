@@ -329,6 +329,51 @@ TEST_F (GlobalWindow, TheCurvesAndTheDrawingAreDrawnPlainToSee)
     program->click (page->drawButton());
 }
 
+// At the program's size the prompt is wider than its box: the whole of it is
+// drawn inside the surface, not cut off. The accent it leaves on the surface
+// is weighed against the same text drawn whole on one line in the same font.
+TEST_F (GlobalWindow, TheDrawingPromptIsDrawnWholeInsideTheSurface)
+{
+    openCurveEditor();
+    program->click (page->drawButton());
+    auto& surface = page->curvePanel().drawingSurface();
+    ASSERT_TRUE (pumpUntil ([&] { return surface.isShowing(); }));
+    const juce::String prompt = "Click and hover your mouse cursor from the left green bar to the right green bar.";
+    const auto font = juce::Font (15.0f).withTypefaceStyle ("Regular");
+    const int w = surface.getWidth();
+    ASSERT_GT (font.getStringWidthFloat (prompt), 0.8f * (float) w) << "one line would fit: nothing to show here";
+
+    // How much of the accent covers each pixel, read from the red channel
+    // (the ground, the green bars and the green frame have less red), summed.
+    const juce::Colour ground (0xFF323E44), accent (0xFFEF7A00);
+    const auto ink = [&] (const juce::Image& im, juce::Rectangle<int> area)
+    {
+        double sum = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += juce::jlimit (0.0, 1.0, (im.getPixelAt (x, y).getRed() - ground.getRed()) / double (accent.getRed() - ground.getRed()));
+        return sum;
+    };
+
+    juce::Image whole (juce::Image::ARGB, juce::roundToInt (font.getStringWidthFloat (prompt)) + 40, 3 * juce::roundToInt (font.getHeight()), true);
+    {
+        juce::Graphics g (whole);
+        g.fillAll (ground);
+        g.setColour (accent);
+        g.setFont (font);
+        g.drawSingleLineText (prompt, 20, 2 * juce::roundToInt (font.getHeight()));
+    }
+    const double expected = ink (whole, whole.getBounds());
+    ASSERT_GT (expected, 100.0);
+
+    // The prompt as drawing starts; the surface keeps it until it is next painted.
+    surface.setErrorCode (CurveStroke::showPrompt);
+    const auto shot = surface.createComponentSnapshot (surface.getLocalBounds(), true, 1.0f);
+    EXPECT_NEAR (ink (shot, shot.getBounds().reduced (5)), expected, 0.01 * expected)
+        << "less: words cut off or elided; more: drawn twice";
+    program->click (page->drawButton());
+}
+
 // DRAW pressed again before the panel's next tick has taken the finished
 // stroke: the editor shows the drawing, SAVE (answered Yes) keeps it, and the
 // next drawing session waits for its own stroke.
@@ -370,46 +415,95 @@ TEST_F (GlobalWindow, ADrawingCancelledAtOnceIsKeptAndSaved)
     program->click (page->drawButton());
 }
 
-// The switches toggle and send at each click, an equaliser slider stores and
-// sends what one wheel notch gives, and the view button names the other view.
+namespace
+{
+// What the piano reads from one of its frames: F0, the maker's three bytes,
+// the model byte, then command, subcommand and value.
+struct Received
+{
+    int command, sub, value;
+};
+
+std::vector<Received> framesOfCommand (const std::vector<Bytes>& all, int command)
+{
+    const auto header = hex ("F0 MFR 32");
+    std::vector<Received> out;
+    for (const auto& m : all)
+        if (m.size() == 9 && std::equal (header.begin(), header.end(), m.begin()) && m[5] == command && m[8] == 0xF7)
+            out.push_back ({ m[5], m[6], m[7] });
+    return out;
+}
+
+// The text a slider shows in its box.
+juce::String shownText (juce::Slider& s)
+{
+    for (auto* child : s.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box->getText();
+    return {};
+}
+} // namespace
+
+// Each click on a switch sends the value the switch shows after it, in both
+// directions; each equaliser slider dragged through the window sends what it
+// shows, gains above and below zero on both bands; the view button names the
+// other view.
 TEST_F (GlobalWindow, TheSwitchesTheEqualiserSlidersAndTheViewButtonAnswerThePlayer)
 {
-    const auto framesStarting = [this] (const std::string& start)
+    // Local control goes as 08 0B v; automatic power-off carries its value
+    // in the subcommand byte: 13 v 00.
+    struct Switch { const char* name; juce::Slider& slider; const juce::Label& caption; int command; bool valueInSub; const char* on; const char* off; };
+    for (const Switch sw : { Switch { "local", page->localSwitch(), page->localCaption(), 0x08, false, "LOCAL: ON", "LOCAL: OFF" },
+                             Switch { "auto power", page->autoPowerSwitch(), page->autoPowerCaption(), 0x13, true, "AUTO POWER: ON", "AUTO POWER: OFF" } })
     {
-        std::vector<std::string> out;
-        for (auto& m : ports->piano.received())
-            if (toHex (m).rfind (toHex (hex ("F0 MFR 32 " + start)), 0) == 0)
-                out.push_back (toHex (m));
-        return out;
-    };
-    struct Switch { const char* name; juce::Slider& slider; const juce::Label& caption; int32_t& slot; const char* frame; const char* on; };
-    for (const Switch sw : { Switch { "local", page->localSwitch(), page->localCaption(), pianoParameters.localControl, "08 0B", "LOCAL: ON" },
-                             Switch { "auto power", page->autoPowerSwitch(), page->autoPowerCaption(), pianoParameters.autoPowerOff, "13", "AUTO POWER: ON" } })
-    {
-        ports->piano.clearReceived();
-        const int first = sw.slot;
-        program->click (sw.slider);
-        EXPECT_EQ (sw.slot, 1 - first) << sw.name;
-        EXPECT_EQ (sw.caption.getText() == sw.on, sw.slot != 0) << sw.name;
-        program->click (sw.slider);
-        EXPECT_EQ (sw.slot, first) << sw.name;
-        const auto sent = framesStarting (sw.frame);
-        ASSERT_EQ (sent.size(), 2u) << sw.name << ": one frame a click";
-        EXPECT_NE (sent[0], sent[1]) << sw.name << ": the two values differ";
+        std::vector<int> shown;
+        for (int click = 0; click < 2; ++click)
+        {
+            SCOPED_TRACE (juce::String (sw.name) + ", click " + juce::String (click + 1));
+            ports->piano.clearReceived();
+            program->click (sw.slider);
+            const auto caption = sw.caption.getText();
+            ASSERT_TRUE (caption == sw.on || caption == sw.off) << caption;
+            const int value = caption == sw.on ? 1 : 0;
+            EXPECT_EQ (sw.slider.getValue(), (double) value) << "the thumb and the caption agree";
+            const auto sent = framesOfCommand (ports->piano.received(), sw.command);
+            ASSERT_EQ (sent.size(), 1u) << "one frame a click";
+            if (sw.valueInSub)
+            {
+                EXPECT_EQ (sent[0].sub, value) << "the piano is told what the switch shows";
+            }
+            else
+            {
+                EXPECT_EQ (sent[0].sub, 0x0B);
+                EXPECT_EQ (sent[0].value, value) << "the piano is told what the switch shows";
+            }
+            shown.push_back (value);
+        }
+        EXPECT_NE (shown[0], shown[1]) << sw.name << ": both directions";
     }
 
-    struct Eq { int index; int32_t& slot; const char* frame; };
-    for (const Eq eq : { Eq { 0, pianoParameters.eqBassGain, "09 08" }, Eq { 1, pianoParameters.eqBassFreq, "09 0A" },
-                         Eq { 2, pianoParameters.eqTrebleGain, "09 09" }, Eq { 3, pianoParameters.eqTrebleFreq, "09 0B" } })
+    // Gains go with 64 added (09 08 bass, 09 09 treble), frequencies as they
+    // are (09 0A bass, 09 0B treble).
+    struct Eq { const char* name; int index; int sub; bool gain; double to; };
+    for (const Eq eq : { Eq { "bass gain up", 0, 0x08, true, 7 }, Eq { "bass gain down", 0, 0x08, true, -5 },
+                         Eq { "treble gain up", 2, 0x09, true, 9 }, Eq { "treble gain down", 2, 0x09, true, -10 },
+                         Eq { "bass frequency", 1, 0x0A, false, 20 }, Eq { "treble frequency", 3, 0x0B, false, 110 } })
     {
+        SCOPED_TRACE (eq.name);
         ports->piano.clearReceived();
         auto& slider = page->eqSlider (eq.index);
-        const auto before = slider.getValue();
-        program->wheel (slider, 1);
-        EXPECT_NE (slider.getValue(), before) << eq.index;
-        EXPECT_EQ (eq.slot, (int) slider.getValue()) << eq.index;
-        EXPECT_EQ (page->getEqSettings()[(size_t) eq.index], (int) slider.getValue());
-        EXPECT_FALSE (framesStarting (eq.frame).empty()) << eq.index;
+        const int y = slider.getHeight() / 2;
+        program->drag (slider, { juce::roundToInt (slider.getPositionOfValue (slider.getValue())), y },
+                       { juce::roundToInt (slider.getPositionOfValue (eq.to)), y });
+        const int value = (int) slider.getValue();
+        EXPECT_NEAR (value, eq.to, 1) << "the drag moved the slider";
+        if (eq.gain)
+            EXPECT_EQ (shownText (slider), juce::String (value)) << "the box shows the gain";
+        const auto sent = framesOfCommand (ports->piano.received(), 0x09);
+        ASSERT_FALSE (sent.empty());
+        EXPECT_EQ (sent.back().sub, eq.sub);
+        EXPECT_EQ (sent.back().value - (eq.gain ? 64 : 0), value) << "the piano ends with what the slider shows";
+        EXPECT_EQ (page->getEqSettings()[(size_t) eq.index], value);
     }
 
     EXPECT_EQ (page->viewButton().getButtonText(), "EDIT USER CURVE");
@@ -498,7 +592,8 @@ TEST_F (GlobalWindowOfAPianoWithSevenCurves, TheUserCurveIsChosenAndSavedByThePi
     ports->piano.clearReceived();
     program->click (page->saveCurveButton());
     ASSERT_TRUE (program->answer ("No"));
-    deliverPendingMessages();
+    // The container's 10 ms timer hands the answer to the page.
+    ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
     EXPECT_TRUE (ports->piano.received().empty());
     EXPECT_EQ (combo.getText(), "Curve 2");
     program->click (page->saveCurveButton());

@@ -133,6 +133,49 @@ TEST_F (VoicePageInProgram, ModeButtonsAndTheOctaveStepsTakeTheirClicks)
     }
 }
 
+// With layer only there is no split point to set: the point sliders stay on
+// the page but take no drag. With split and layer the same drag moves them.
+TEST_F (VoicePageInProgram, LayerOnlyLeavesTheSplitPointWhereItIs)
+{
+    auto& page = main().voice();
+    auto& first = page.getSplitPointSlider();
+    auto& second = page.getSplitPointSlider2();
+    // From the slider's visible centre, a quarter of its width to one side.
+    const auto dragAcross = [&] (juce::Slider& s, int quarters)
+    {
+        const auto from = s.getLocalPoint (s.getTopLevelComponent(), WholeProgram::visibleCentre (s));
+        program->drag (s, from, from + juce::Point<int> (quarters * s.getWidth() / 4, 0));
+        deliverPendingMessages();
+    };
+
+    program->click (page.modeButton (splitPart));
+    program->click (page.modeButton (layerPart));
+    ASSERT_TRUE (page.modeButton (splitPart).getToggleState() && page.modeButton (layerPart).getToggleState());
+    ASSERT_TRUE (first.isShowing() && second.isShowing());
+    received();
+    const auto start = first.getValue();
+    dragAcross (second, 1);
+    ASSERT_NE (first.getValue(), start) << "with split and layer the drag moves the point";
+    ASSERT_FALSE (received().empty());
+
+    program->click (page.modeButton (splitPart));
+    ASSERT_TRUE (! page.modeButton (splitPart).getToggleState() && page.modeButton (layerPart).getToggleState());
+    received();
+    const auto point = pianoParameters.splitPoint;
+    for (juce::Slider* s : { &first, &second })
+    {
+        SCOPED_TRACE (s == &first ? "the split point slider" : "the second point slider");
+        EXPECT_TRUE (s->isShowing());
+        EXPECT_FALSE (s->isEnabled());
+        const auto before = std::make_pair (first.getValue(), second.getValue());
+        // Each drag ends away from where the drag before it ended.
+        dragAcross (*s, s == &first ? -1 : 1);
+        EXPECT_EQ (std::make_pair (first.getValue(), second.getValue()), before) << "the drag moved the point";
+        EXPECT_TRUE (received().empty()) << "something went to the piano";
+        EXPECT_EQ (pianoParameters.splitPoint, point);
+    }
+}
+
 // The twin warning is modal: a click on it where a control lies beneath, or
 // beside it, reaches nothing behind it, and one click on its OK closes it.
 TEST_F (VoicePageInProgram, TheTwinWarningTakesEveryClickAndItsOKClosesItAtOnce)

@@ -17,6 +17,20 @@ juce::Rectangle<int> part (int w, int h, double x, double y, double bw, double b
 {
     return { juce::roundToInt (x * w), juce::roundToInt (y * h), juce::roundToInt (bw * w), juce::roundToInt (bh * h) };
 }
+
+// A text wider than its box (the prompt, on a surface of the program's size)
+// wraps at the box's width onto as many lines as it needs, centred on the
+// box, rather than ending in an ellipsis.
+void drawWrapped (juce::Graphics& g, const juce::String& text, float height, juce::Rectangle<int> box)
+{
+    juce::AttributedString s;
+    s.append (text, juce::Font (height).withTypefaceStyle ("Regular"), textColour);
+    s.setJustification (juce::Justification::centred);
+    s.setWordWrap (juce::AttributedString::byWord);
+    juce::TextLayout layout;
+    layout.createLayout (s, (float) box.getWidth());
+    layout.draw (g, box.toFloat());
+}
 } // namespace
 
 DrawCur::DrawCur()
@@ -86,24 +100,20 @@ void DrawCur::paint (juce::Graphics& g)
 
     const auto message = part (w, h, 0.1, 0.3525, 0.8, 0.075);
     const auto again = part (w, h, 0.1, 0.5725, 0.8, 0.075);
-    g.setColour (textColour);
     switch (stroke.errorCode)
     {
         case CurveStroke::showPrompt:
-            g.setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
-            g.drawText (
-                "Click and hover your mouse cursor from the left green bar to the right green bar.", message, juce::Justification::centred);
+            drawWrapped (g, "Click and hover your mouse cursor from the left green bar to the right green bar.", 15.0f, message);
             // The prompt stays until the surface is next painted for a reason.
             stroke.errorCode = CurveStroke::showNothing;
             break;
         case CurveStroke::badStart:
         case CurveStroke::badEnd:
-            g.setFont (juce::Font (stroke.errorCode == CurveStroke::badStart ? 11.0f : 12.0f).withTypefaceStyle ("Regular"));
-            g.drawText (stroke.errorCode == CurveStroke::badStart ? "Error: Drawing must start within the left green bar area."
-                                                                  : "Error: Drawing must end within the right green bar area.",
-                message, juce::Justification::centred);
-            g.setFont (juce::Font (15.0f).withTypefaceStyle ("Regular"));
-            g.drawText ("Please try again.", again, juce::Justification::centred);
+            drawWrapped (g,
+                stroke.errorCode == CurveStroke::badStart ? "Error: Drawing must start within the left green bar area."
+                                                          : "Error: Drawing must end within the right green bar area.",
+                stroke.errorCode == CurveStroke::badStart ? 11.0f : 12.0f, message);
+            drawWrapped (g, "Please try again.", 15.0f, again);
             break;
         default:
             break;

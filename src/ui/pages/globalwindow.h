@@ -42,8 +42,7 @@ public:
     // The voice page's mode buttons and its keyboard-mode send, after a file
     // has set the keyboard mode.
     std::function<void()> keyboardModeLoaded;
-    // Where the page's warnings and yes/no questions go; tests replace them.
-    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+    // Where the page's yes/no questions go; tests replace it.
     std::function<void (int dialogId, const juce::String& question)> askYesNo;
 
     void applyParameter (int id, int value) override;
