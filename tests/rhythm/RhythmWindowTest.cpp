@@ -3,13 +3,18 @@
 #include "midifile/MidiFileReader.h"
 #include "pages/drumwindow.h"
 #include "rhythm/RhythmShared.h"
+#include "rhythm/RhythmTestStyles.h"
+#include "rhythm/ThreadHandClock.h"
 #include "sound/NoteSchedule.h"
 #include "state/PianoState.h"
 #include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -283,4 +288,71 @@ TEST_F (RhythmPageAsPlayed, AMeterChangeWhileClickingStartsTheBarAgain)
     ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
     EXPECT_EQ (clicks().front(), kAccentNote);
     click (page->tempoPanel().playButton());
+}
+
+// A fill that ends inside its bar leaves A and B dark until the pattern it
+// leads to takes over at the bar line and is lit: the old pattern is not lit
+// again in between. The rhythm thread runs on the test's clock, in steps.
+TEST_F (RhythmPageAsPlayed, AfterAFillEndingInsideItsBarNeitherPatternIsLitUntilTheSwitch)
+{
+    // The fill's last hit is on the bar's second beat.
+    rhythmtest::StyleSet style (rhythmtest::styleFile ({ { 0, 36, 100 }, { 240, 42, 60 } }),
+                                rhythmtest::styleFile ({ { 0, 45, 90 }, { 120, 47, 91 } }),
+                                rhythmtest::styleFile ({ { 0, 38, 80 }, { 240, 44, 70 } }),
+                                rhythmtest::styleFile ({ { 0, 49, 70 } }));
+    auto& engine = page->rhythm().engine;
+    int64_t tapMs = 10000;
+    page->tapClock = [&tapMs] { return tapMs; };
+
+    for (int bpm : { 40, 120 })
+    {
+        SCOPED_TRACE (std::to_string (bpm) + " BPM");
+        tapMs += 5000;
+        for (int i = 0; i < 3; ++i, tapMs += 60000 / bpm)
+            click (page->tapButton());
+        ASSERT_TRUE (deliverPendingMessages());
+        ASSERT_EQ (page->tempoControl().valueLabel().getText(), juce::String (bpm) + " BPM");
+
+        rhythmtest::ThreadHandClock clock (page->rhythm(), 500000.0);
+        engine.loadStyle (style.table, 120);
+        schedule().clear();
+        click (page->startStopButton());
+        ASSERT_TRUE (page->isPlaying());
+        // Fill once the bar is under way: A lit and its first beat sounded.
+        // (A fill asked for before that starts on the bar line, where the
+        // new pattern takes over at once.)
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            const auto notes = schedule().waitingNotes();
+            return page->buttonA().getToggleState() && std::find (notes.begin(), notes.end(), 36) != notes.end();
+        }));
+        click (page->fillButton()); // from A the fill leads to B
+        EXPECT_TRUE (page->fillButton().getToggleState());
+
+        const double tickMs = 60000.0 / bpm / 120;
+        ASSERT_TRUE (clock.stepUntil ([&] { return ! engine.isFillActive(); }, 480 * tickMs, 2 * tickMs));
+        ASSERT_TRUE (pumpUntil ([&] { return ! page->fillButton().getToggleState(); }));
+        EXPECT_FALSE (page->buttonA().getToggleState()) << "A lit as the fill ended";
+        EXPECT_FALSE (page->buttonB().getToggleState()) << "B lit before the bar line";
+
+        // Up to the bar line nothing is lit; B only once it has taken over.
+        bool switched = false;
+        while (! switched)
+        {
+            ASSERT_TRUE (clock.step (2 * tickMs));
+            ASSERT_LT (clock.nowMs(), 500000.0 + 2 * 480 * tickMs) << "no switch at the bar line";
+            ASSERT_TRUE (deliverPendingMessages());
+            ASSERT_FALSE (page->buttonA().getToggleState()) << "A lit between the fill's end and the bar line";
+            switched = engine.currentPattern() == rhythm::RhythmEngine::patternB;
+            if (! switched)
+                ASSERT_FALSE (page->buttonB().getToggleState()) << "B lit before it took over";
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }));
+        EXPECT_FALSE (page->buttonA().getToggleState());
+
+        click (page->startStopButton());
+        ASSERT_FALSE (page->isPlaying());
+        // Back to A for the next tempo: asked for while stopped, it is taken at the next start.
+        click (page->buttonA());
+    }
 }

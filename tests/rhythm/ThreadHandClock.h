@@ -4,6 +4,7 @@
 #include "support/Pump.h"
 
 #include <atomic>
+#include <functional>
 
 namespace rhythmtest
 {
@@ -32,22 +33,30 @@ public:
 
     double nowMs() const { return now.load(); }
 
-    // Steps the clock on until the thread has made `passes` passes since its
-    // start; false when that has not come within limitMs of clock time.
-    bool stepUntilPasses (int64_t passes, double limitMs, double stepMs = 50.0)
+    // One step of the clock, taken once the thread has read it.
+    bool step (double stepMs)
+    {
+        const int seen = reads.load();
+        now = now.load() + stepMs;
+        thread.notify();
+        return pumpUntil ([&] { return reads.load() > seen; });
+    }
+
+    // Steps the clock on until the condition holds; false when it has not
+    // come within limitMs of clock time.
+    bool stepUntil (const std::function<bool()>& condition, double limitMs, double stepMs)
     {
         const double limit = now.load() + limitMs;
-        while (thread.passCount.load() < passes)
-        {
-            if (now.load() >= limit)
+        while (! condition())
+            if (now.load() >= limit || ! step (stepMs))
                 return false;
-            const int seen = reads.load();
-            now = now.load() + stepMs;
-            thread.notify();
-            if (! pumpUntil ([&] { return reads.load() > seen; }))
-                return false;
-        }
         return true;
+    }
+
+    // Until the thread has made `passes` passes since its start.
+    bool stepUntilPasses (int64_t passes, double limitMs, double stepMs = 50.0)
+    {
+        return stepUntil ([&] { return thread.passCount.load() >= passes; }, limitMs, stepMs);
     }
 
 private:

@@ -34,4 +34,5 @@ add_test(NAME rhythm.style_files_match_generator
 
 target_sources(bramwelton_window_tests PRIVATE
     ${BRAMWELTON_DIR}/tests/rhythm/RhythmWindowTest.cpp
-    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelWindowTest.cpp)
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelWindowTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp)
