@@ -3,13 +3,19 @@
 #include "midifile/MidiFileReader.h"
 #include "pages/drumwindow.h"
 #include "rhythm/RhythmShared.h"
+#include "rhythm/RhythmTestStyles.h"
+#include "rhythm/ThreadHandClock.h"
 #include "sound/NoteSchedule.h"
 #include "state/PianoState.h"
 #include "support/WholeProgram.h"
 
+#include <EmbeddedResources.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -283,4 +289,165 @@ TEST_F (RhythmPageAsPlayed, AMeterChangeWhileClickingStartsTheBarAgain)
     ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
     EXPECT_EQ (clicks().front(), kAccentNote);
     click (page->tempoPanel().playButton());
+}
+
+namespace
+{
+// What a button of pictures draws, as the window shows it, against the
+// pictures it may show: each drawn over what the page paints behind the
+// button, in the place an image button gives a picture that keeps its
+// proportions. The nearest wins; its mean difference per channel is given.
+struct SeenPicture
+{
+    std::string name;
+    double difference;
+};
+
+SeenPicture pictureDrawnBy (juce::Button& button, std::initializer_list<std::pair<const char*, juce::Image>> pictures)
+{
+    auto& top = *button.getTopLevelComponent();
+    const auto area = WholeProgram::visibleArea (button);
+    const auto shown = top.createComponentSnapshot (area, true, 1.0f).convertedToFormat (juce::Image::ARGB);
+    // What the page itself paints there, without its children.
+    juce::Image behind (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    {
+        juce::Graphics g (behind);
+        g.setOrigin (-button.getPosition());
+        button.getParentComponent()->paint (g);
+    }
+
+    SeenPicture best { "", 1e9 };
+    for (const auto& [name, picture] : pictures)
+    {
+        const int w = button.getWidth(), h = button.getHeight();
+        const float imRatio = (float) picture.getHeight() / (float) picture.getWidth();
+        const int newW = imRatio > (float) h / (float) w ? juce::roundToInt ((float) h / imRatio) : w;
+        const int newH = imRatio > (float) h / (float) w ? h : juce::roundToInt ((float) w * imRatio);
+        const juce::Rectangle<int> place ((w - newW) / 2, (h - newH) / 2, newW, newH);
+
+        auto expected = behind.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.drawImageTransformed (picture, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                                 .getTransformToFit (picture.getBounds().toFloat(), place.toFloat()));
+        }
+        double sum = 0.0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                sum += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                       + std::abs (a.getBlue() - b.getBlue());
+            }
+        const double difference = sum / (3.0 * w * h);
+        if (difference < best.difference)
+            best = { name, difference };
+    }
+    return best;
+}
+} // namespace
+
+// Lit while the metronome runs, the button changes between its two lit
+// pictures on every click it plays, and is dark again once stopped. The
+// panel's metronome runs on the test's clock, one click at a time.
+TEST_F (RhythmPageAsPlayed, TheMetronomeButtonDrawsItsLitPicturesInTurnOnTheBeats)
+{
+    const auto picture = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+    const auto off = picture (EmbeddedResources::metronome_off_png, EmbeddedResources::metronome_off_pngSize);
+    const auto on = picture (EmbeddedResources::metronome_on_png, EmbeddedResources::metronome_on_pngSize);
+    const auto on2 = picture (EmbeddedResources::metronome_on2_png, EmbeddedResources::metronome_on2_pngSize);
+    auto& button = page->metronomeButton();
+    const auto drawn = [&]
+    {
+        // The pointer rests elsewhere, so the button is drawn as it stands.
+        program->moveTo (*page, { page->getWidth() / 2, (int) (page->getHeight() * 0.46) });
+        const auto seen = pictureDrawnBy (button, { { "unlit", off }, { "lit", on }, { "second lit", on2 } });
+        EXPECT_LT (seen.difference, 1.0) << seen.name << " is the nearest, but far from what is drawn";
+        return seen.name;
+    };
+
+    auto& metronome = page->tempoPanel().metronome();
+    rhythmtest::ThreadHandClock clock (metronome, 500000.0);
+    EXPECT_EQ (drawn(), "unlit");
+
+    click (button);
+    ASSERT_TRUE (page->tempoPanel().isPlaying());
+    const char* const afterClick[] = { "second lit", "lit", "second lit", "lit" };
+    for (int n = 1; n <= 4; ++n)
+    {
+        ASSERT_TRUE (clock.stepUntilPasses (n, 2 * 500.0));
+        ASSERT_TRUE (pumpUntil ([&] { return clicks().size() >= (size_t) n; }));
+        EXPECT_EQ (drawn(), afterClick[n - 1]) << "after click " << n;
+    }
+
+    click (button);
+    ASSERT_FALSE (page->tempoPanel().isPlaying());
+    EXPECT_EQ (drawn(), "unlit");
+}
+
+// A fill that ends inside its bar leaves A and B dark until the pattern it
+// leads to takes over at the bar line and is lit: the old pattern is not lit
+// again in between. The rhythm thread runs on the test's clock, in steps.
+TEST_F (RhythmPageAsPlayed, AfterAFillEndingInsideItsBarNeitherPatternIsLitUntilTheSwitch)
+{
+    // The fill's last hit is on the bar's second beat.
+    rhythmtest::StyleSet style (rhythmtest::styleFile ({ { 0, 36, 100 }, { 240, 42, 60 } }),
+                                rhythmtest::styleFile ({ { 0, 45, 90 }, { 120, 47, 91 } }),
+                                rhythmtest::styleFile ({ { 0, 38, 80 }, { 240, 44, 70 } }),
+                                rhythmtest::styleFile ({ { 0, 49, 70 } }));
+    auto& engine = page->rhythm().engine;
+    int64_t tapMs = 10000;
+    page->tapClock = [&tapMs] { return tapMs; };
+
+    for (int bpm : { 40, 120 })
+    {
+        SCOPED_TRACE (std::to_string (bpm) + " BPM");
+        tapMs += 5000;
+        for (int i = 0; i < 3; ++i, tapMs += 60000 / bpm)
+            click (page->tapButton());
+        ASSERT_TRUE (deliverPendingMessages());
+        ASSERT_EQ (page->tempoControl().valueLabel().getText(), juce::String (bpm) + " BPM");
+
+        rhythmtest::ThreadHandClock clock (page->rhythm(), 500000.0);
+        engine.loadStyle (style.table, 120);
+        schedule().clear();
+        click (page->startStopButton());
+        ASSERT_TRUE (page->isPlaying());
+        // Fill once the bar is under way: A lit and its first beat sounded.
+        // (A fill asked for before that starts on the bar line, where the
+        // new pattern takes over at once.)
+        ASSERT_TRUE (pumpUntil ([&]
+        {
+            const auto notes = schedule().waitingNotes();
+            return page->buttonA().getToggleState() && std::find (notes.begin(), notes.end(), 36) != notes.end();
+        }));
+        click (page->fillButton()); // from A the fill leads to B
+        EXPECT_TRUE (page->fillButton().getToggleState());
+
+        const double tickMs = 60000.0 / bpm / 120;
+        ASSERT_TRUE (clock.stepUntil ([&] { return ! engine.isFillActive(); }, 480 * tickMs, 2 * tickMs));
+        ASSERT_TRUE (pumpUntil ([&] { return ! page->fillButton().getToggleState(); }));
+        EXPECT_FALSE (page->buttonA().getToggleState()) << "A lit as the fill ended";
+        EXPECT_FALSE (page->buttonB().getToggleState()) << "B lit before the bar line";
+
+        // Up to the bar line nothing is lit; B only once it has taken over.
+        bool switched = false;
+        while (! switched)
+        {
+            ASSERT_TRUE (clock.step (2 * tickMs));
+            ASSERT_LT (clock.nowMs(), 500000.0 + 2 * 480 * tickMs) << "no switch at the bar line";
+            ASSERT_TRUE (deliverPendingMessages());
+            ASSERT_FALSE (page->buttonA().getToggleState()) << "A lit between the fill's end and the bar line";
+            switched = engine.currentPattern() == rhythm::RhythmEngine::patternB;
+            if (! switched)
+                ASSERT_FALSE (page->buttonB().getToggleState()) << "B lit before it took over";
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }));
+        EXPECT_FALSE (page->buttonA().getToggleState());
+
+        click (page->startStopButton());
+        ASSERT_FALSE (page->isPlaying());
+        // Back to A for the next tempo: asked for while stopped, it is taken at the next start.
+        click (page->buttonA());
+    }
 }

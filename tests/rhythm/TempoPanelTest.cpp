@@ -282,7 +282,7 @@ TEST (TempoPanelRecordMode, PlayClicksTheShownTempoAndMeter)
 
         // The clicks the started metronome makes, pass by pass.
         auto& engine = r.panel.metronome().engine;
-        EXPECT_DOUBLE_EQ (engine.getClickPeriodMs(), 60000.0 / std::min (c.bpm, 199));
+        EXPECT_DOUBLE_EQ (engine.getClickPeriodMs(), 60000.0 / c.bpm);
         engine.resetForMetronomeStart();
         rhythm::MetronomeClicks clicks;
         std::string bar;

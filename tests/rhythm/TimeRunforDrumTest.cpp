@@ -2,6 +2,7 @@
 // is due, and that every stop is prompt. Waits poll a condition with a bound.
 #include "rhythm/RhythmTestStyles.h"
 #include "rhythm/TimeRunforDrum.h"
+#include "sound/NoteSchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,51 @@ TEST (TimeRunforDrum, AnEndingPlaysOutAndEndsTheThreadByItself)
     EXPECT_NEAR ((double) (crashes[1].due - crashes[0].due), 240 * rhythm::tickLengthMs (200, 120) * 1000.0, 1.0);
     EXPECT_EQ (sinks.notes.state (36), rhythm::DrumNoteSlots::noteOffSeen); // the pattern stayed silent
     EXPECT_EQ (rhythmThread.engine.mainTick, 0);
+}
+
+// The thread's first hit, measured on its own clock: a hand clock that
+// stands at the moment of the start, so the due time it hands over is
+// compared with that moment and nothing depends on how fast the machine is.
+// The sampler plays a note its latency after it is due; at a 512-frame block
+// and 48 kHz the hit must sound within 20 ms of Start, and not before it.
+TEST (TimeRunforDrum, TheFirstHitOfAStartSoundsWithinTwentyMillisecondsOfIt)
+{
+    rhythmtest::StyleSet style (rhythmtest::styleFile ({ { 0, 36, 100 }, { 480, 38, 90 } }),
+                                rhythmtest::styleFile ({ { 0, 45, 90 } }),
+                                rhythmtest::styleFile ({ { 0, 38, 80 } }),
+                                rhythmtest::styleFile ({ { 0, 49, 70 } }));
+    constexpr double startMs = 250000.0;
+    const double latencyMs = sound::NoteSchedule::latencyMs (512, 48000.0);
+
+    struct Case { const char* name; bool rhythmMode; int bpm; };
+    for (auto c : { Case { "rhythm at 120", true, 120 }, Case { "rhythm at 40", true, 40 },
+                    Case { "metronome at 120", false, 120 }, Case { "metronome at 200", false, 200 } })
+    {
+        SCOPED_TRACE (c.name);
+        TimeRunforDrum thread;
+        OwnSinks sinks (thread);
+        thread.nowMs = [] { return startMs; };
+        thread.isRhythmMode = c.rhythmMode ? 1 : 0;
+        if (c.rhythmMode)
+            thread.engine.loadStyle (style.table, 120);
+        thread.setTempo (c.bpm);
+        if (c.rhythmMode)
+            thread.startRhythm();
+        else
+            thread.startMetronome();
+
+        rhythm::DueMicros due = 0;
+        ASSERT_TRUE (waitFor ([&]
+        {
+            rhythm::DrumNoteSlots::Slot s;
+            if (c.rhythmMode && sinks.notes.take (36, s))
+                due = s.due;
+            return due != 0 || (! c.rhythmMode && sinks.clicks.accentClick.take (due));
+        }));
+        thread.stopMetronome();
+
+        const double soundsAfterStartMs = (double) due / 1000.0 + latencyMs - startMs;
+        EXPECT_GE (soundsAfterStartMs, 0.0);
+        EXPECT_LE (soundsAfterStartMs, 20.0);
+    }
 }

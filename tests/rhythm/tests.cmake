@@ -33,4 +33,6 @@ add_test(NAME rhythm.style_files_match_generator
     COMMAND /usr/bin/python3 ${BRAMWELTON_DIR}/tools/make_rhythm_styles.py --check)
 
 target_sources(bramwelton_window_tests PRIVATE
-    ${BRAMWELTON_DIR}/tests/rhythm/RhythmWindowTest.cpp)
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmWindowTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/TempoPanelWindowTest.cpp
+    ${BRAMWELTON_DIR}/tests/rhythm/RhythmTestStyles.cpp)

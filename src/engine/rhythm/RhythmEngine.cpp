@@ -10,25 +10,44 @@ int32_t effectiveTempo (int32_t bpm) noexcept
     return std::clamp (bpm, kMinTempo, kMaxTempo - 1);
 }
 
+namespace
+{
+// The lengths at a tempo as it is played, whatever rule made it.
+double playedBeatMs (int32_t playedTempo) noexcept
+{
+    return 60000.0 / std::max (1, playedTempo);
+}
+
+double playedClickMs (int32_t playedTempo, int32_t timeSignatureIndex) noexcept
+{
+    // The eighth-note meters click twice per quarter note.
+    return isEighthMeter (timeSignatureIndex) ? playedBeatMs (playedTempo) / 2.0 : playedBeatMs (playedTempo);
+}
+
+int32_t playedPreRollTicks (int32_t playedTempo, int32_t ppq) noexcept
+{
+    return (int32_t) (5.0 / (playedBeatMs (playedTempo) / std::max (1, ppq)));
+}
+} // namespace
+
 double tickLengthMs (int32_t bpm, int32_t ppq) noexcept
 {
-    return 60000.0 / effectiveTempo (bpm) / std::max (1, ppq);
+    return playedBeatMs (effectiveTempo (bpm)) / std::max (1, ppq);
 }
 
 double beatLengthMs (int32_t bpm) noexcept
 {
-    return 60000.0 / effectiveTempo (bpm);
+    return playedBeatMs (effectiveTempo (bpm));
 }
 
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept
 {
-    // The eighth-note meters click twice per quarter note.
-    return isEighthMeter (timeSignatureIndex) ? beatLengthMs (bpm) / 2.0 : beatLengthMs (bpm);
+    return playedClickMs (effectiveTempo (bpm), timeSignatureIndex);
 }
 
 int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
 {
-    return (int32_t) (5.0 / tickLengthMs (bpm, ppq));
+    return playedPreRollTicks (effectiveTempo (bpm), ppq);
 }
 
 RhythmEngine::RhythmEngine()
@@ -78,20 +97,26 @@ void RhythmEngine::loadStyle (const StyleFile files[4], int32_t listedTempo)
     setTempo (tempo);
 }
 
+void RhythmEngine::setTempoRule (TempoRule rule) noexcept
+{
+    tempoRule = rule;
+    setTempo (tempo);
+}
+
 void RhythmEngine::setTempo (int32_t bpm) noexcept
 {
-    tempo = effectiveTempo (bpm);
-    preRollTicks = preRollTicksFor (tempo, ppq);
+    tempo = tempoRule == TempoRule::asShown ? std::clamp (bpm, kMinDialTempo, kMaxDialTempo) : effectiveTempo (bpm);
+    preRollTicks = playedPreRollTicks (tempo, ppq);
 }
 
 double RhythmEngine::getTickLengthMs() const noexcept
 {
-    return tickLengthMs (tempo, ppq);
+    return playedBeatMs (tempo) / std::max (1, ppq);
 }
 
 double RhythmEngine::getClickPeriodMs() const noexcept
 {
-    return clickPeriodMs (tempo, timeSignatureIndex);
+    return playedClickMs (tempo, timeSignatureIndex);
 }
 
 void RhythmEngine::resetForRhythmStart() noexcept

@@ -21,6 +21,8 @@ struct TimeSignature
 constexpr int32_t kFallbackPpq = 120;
 constexpr int32_t kFallbackBeats = 4;
 constexpr int32_t kMinTempo = 40, kMaxTempo = 200;
+// The record page's tempo dial, which its panel's metronome plays as shown.
+constexpr int32_t kMinDialTempo = 20, kMaxDialTempo = 280;
 
 // The metronome's meters by signature index: 2/4 3/4 4/4 5/4, the eighth
 // meters 6/8 7/8 9/8 12/8 (4..7), and 6/4 (8), which only the record page offers.
@@ -33,7 +35,8 @@ constexpr bool isEighthMeter (int32_t timeSignatureIndex) noexcept
 // The tempo the passes run at: 200 is played as 199, as the piano does.
 int32_t effectiveTempo (int32_t bpm) noexcept;
 
-// The exact length of one tick, one beat and one click, in milliseconds.
+// The exact length of one tick, one beat and one click, in milliseconds, at
+// the tempo the rhythm page plays for a shown bpm.
 double tickLengthMs (int32_t bpm, int32_t ppq) noexcept;
 double beatLengthMs (int32_t bpm) noexcept;
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept;
@@ -64,7 +67,13 @@ public:
     // the file gives listedTempo instead.
     void loadStyle (const StyleFile files[4], int32_t listedTempo);
 
-    // Any thread. Callers pass 40..200.
+    // How an asked tempo becomes the tempo played: the rhythm page's rule
+    // (40..200, 200 played as 199), or as shown on the record page's dial
+    // (20..280). Message thread, while stopped; the tempo is taken again.
+    enum class TempoRule : uint8_t { rhythmPage, asShown };
+    void setTempoRule (TempoRule rule) noexcept;
+
+    // Any thread.
     void setTempo (int32_t bpm) noexcept;
     int32_t getTempo() const noexcept { return tempo.load(); }
     double getTickLengthMs() const noexcept;
@@ -131,6 +140,7 @@ private:
     int32_t ppq = kFallbackPpq;
     int32_t styleTempo = 120;
 
+    TempoRule tempoRule = TempoRule::rhythmPage;
     std::atomic<int32_t> tempo { 120 };
     std::atomic<int32_t> preRollTicks { 1 };
 

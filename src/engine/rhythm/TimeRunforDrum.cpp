@@ -9,7 +9,8 @@ namespace
 constexpr double kResyncAfterMs = 500.0;
 } // namespace
 
-TimeRunforDrum::TimeRunforDrum() : juce::Thread ("Metro Thread")
+TimeRunforDrum::TimeRunforDrum()
+    : juce::Thread ("Metro Thread"), nowMs ([] { return juce::Time::getMillisecondCounterHiRes(); })
 {
     loadStyle (0);
 }
@@ -39,7 +40,7 @@ void TimeRunforDrum::startRunning()
     // under a pass; the new start begins a new bar now.
     stopThread (2000);
     passCount = 0;
-    firstDueMs = firstDueFor (juce::Time::getMillisecondCounterHiRes());
+    firstDueMs = firstDueFor (nowMs());
     running = 1;
     startThread (kPriority);
 }
@@ -76,7 +77,7 @@ void TimeRunforDrum::run()
 
     while (! threadShouldExit())
     {
-        const double now = juce::Time::getMillisecondCounterHiRes();
+        const double now = nowMs();
         const double wakeAt = dueMs - kLookAheadMs;
         if (now < wakeAt)
         {

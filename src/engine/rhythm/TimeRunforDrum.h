@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 
 // The timing thread ("Metro Thread") of the rhythm page (rhythm mode) and of
 // each tempo panel (metronome mode). It never plays a sound: each pass hands
@@ -66,6 +67,10 @@ public:
 
     // Counted by the thread, for the benchmark: passes run since the start.
     std::atomic<int64_t> passCount { 0 };
+
+    // The monotonic clock the passes are timed by, in milliseconds; tests
+    // give one of their own. Set while stopped.
+    std::function<double()> nowMs;
 
 private:
     void run() override; // the rhythm or metronome thread

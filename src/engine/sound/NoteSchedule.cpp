@@ -61,6 +61,15 @@ std::vector<int> NoteSchedule::waitingNotes() const
     return notes;
 }
 
+std::vector<NoteSchedule::WaitingNote> NoteSchedule::waitingNotesWithTimes() const
+{
+    const juce::ScopedLock sl (lock);
+    std::vector<WaitingNote> notes;
+    for (const auto& e : waiting)
+        notes.push_back ({ e.message.getNoteNumber(), e.dueMs });
+    return notes;
+}
+
 void NoteSchedule::takeBlock (juce::MidiBuffer& out, int numSamples, double sampleRate)
 {
     if (numSamples <= 0 || ! (sampleRate > 0.0))

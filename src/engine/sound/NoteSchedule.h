@@ -43,6 +43,13 @@ public:
     int waitingCount() const;
     // The note numbers of the notes waiting, in order (for tests).
     std::vector<int> waitingNotes() const;
+    // The same with the time each is due (for tests).
+    struct WaitingNote
+    {
+        int note;
+        double dueMs;
+    };
+    std::vector<WaitingNote> waitingNotesWithTimes() const;
     int droppedCount() const noexcept { return dropped.load(); }
 
     static constexpr size_t kCapacity = 1024;

@@ -394,8 +394,11 @@ void drumwindow::timerCallback()
     {
         fillBtn.setToggleState (false, juce::dontSendNotification);
         // A fill on the bar's last beat switches the pattern while it plays,
-        // when nothing can be lit: light it now.
-        lightCurrentPattern();
+        // when nothing can be lit: light it now. One that ends inside its bar
+        // leaves A and B dark until the switch at the bar line lights the new
+        // one; the old one is not lit again in between.
+        if (engine.pendingPattern() == rhythm::RhythmEngine::noPattern)
+            lightCurrentPattern();
     }
     if (ended)
     {

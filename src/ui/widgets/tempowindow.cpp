@@ -147,6 +147,10 @@ void tempowindow::setMode (uint8_t newMode)
     mode = newMode == recordMode ? recordMode : rhythmMode;
     metronomeThread->stopThread (1000);
     metronomeThread->clickSink = mode == recordMode ? &ownClicks : &MetronomeClickFlags;
+    // The record page's dial runs 20..280 and its metronome clicks what the
+    // dial shows; the rhythm page's keeps the rhythm's tempo rule.
+    metronomeThread->engine.setTempoRule (mode == recordMode ? rhythm::RhythmEngine::TempoRule::asShown
+                                                             : rhythm::RhythmEngine::TempoRule::rhythmPage);
     // Only the record page's panel plays the record clock's clicks.
     recordClickFlags.clicked.removeChangeListener (this);
     if (mode == recordMode && ! threadsStopped)
