@@ -239,6 +239,23 @@ protected:
         ASSERT_TRUE (deliverPendingMessages());
     }
 
+    // A tempo panel's play button: pressed, it lights and the metronome
+    // runs; pressed again, it goes dark and the metronome stops.
+    Press playPress (tempowindow& panel)
+    {
+        return { &panel.playButton(),
+                 [&panel, this]
+                 {
+                     program->click (panel.playButton());
+                     EXPECT_TRUE (panel.isPlaying());
+                     EXPECT_TRUE (panel.playButton().getToggleState());
+                     ASSERT_TRUE (pumpUntil ([&] { return panel.metronome().passCount.load() > 0; })) << "the metronome runs";
+                     program->click (panel.playButton());
+                     EXPECT_FALSE (panel.isPlaying());
+                     EXPECT_FALSE (panel.playButton().getToggleState());
+                 } };
+    }
+
     // Every control shown in `view` is one of `presses` and takes a press at
     // its visible centre; then each is pressed in the order given.
     void pressEveryControl (juce::Component& view, const std::vector<Press>& presses)
@@ -469,17 +486,7 @@ TEST_F (FloatingView, EachControlOfTheRhythmTempoPanelActs)
                                  for (int code = 0; code < rhythm::kTimeSignatureCodes; ++code)
                                      EXPECT_EQ (panel.signatureButton (code).getToggleState(), code == m.code) << "meter " << code << " lit";
                              } });
-    presses.push_back ({ &panel.playButton(),
-                         [&]
-                         {
-                             program->click (panel.playButton());
-                             EXPECT_TRUE (panel.isPlaying());
-                             EXPECT_TRUE (panel.playButton().getToggleState());
-                             ASSERT_TRUE (pumpUntil ([&] { return panel.metronome().passCount.load() > 0; })) << "the metronome runs";
-                             program->click (panel.playButton());
-                             EXPECT_FALSE (panel.isPlaying());
-                             EXPECT_FALSE (panel.playButton().getToggleState());
-                         } });
+    presses.push_back (playPress (panel));
     presses.push_back ({ &panel.closeButton(),
                          [&]
                          {
@@ -555,16 +562,7 @@ TEST_F (FloatingView, EachControlOfTheRecordTempoPanelActs)
                                  program->click (panel.tapButton());
                              expectTempo (96);
                          } });
-    presses.push_back ({ &panel.playButton(),
-                         [&]
-                         {
-                             program->click (panel.playButton());
-                             EXPECT_TRUE (panel.isPlaying());
-                             ASSERT_TRUE (pumpUntil ([&] { return panel.metronome().passCount.load() > 0; })) << "the metronome runs";
-                             program->click (panel.playButton());
-                             EXPECT_FALSE (panel.isPlaying());
-                             EXPECT_FALSE (panel.playButton().getToggleState());
-                         } });
+    presses.push_back (playPress (panel));
     presses.push_back ({ &panel.closeButton(),
                          [&]
                          {
