@@ -24,6 +24,7 @@ double playedClickMs (int32_t playedTempo, int32_t timeSignatureIndex) noexcept
     return isEighthMeter (timeSignatureIndex) ? playedBeatMs (playedTempo) / 2.0 : playedBeatMs (playedTempo);
 }
 
+// The ticks a restarted pattern begins before its tick 0.
 int32_t playedPreRollTicks (int32_t playedTempo, int32_t ppq) noexcept
 {
     return (int32_t) (5.0 / (playedBeatMs (playedTempo) / std::max (1, ppq)));
@@ -43,11 +44,6 @@ double beatLengthMs (int32_t bpm) noexcept
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept
 {
     return playedClickMs (effectiveTempo (bpm), timeSignatureIndex);
-}
-
-int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept
-{
-    return playedPreRollTicks (effectiveTempo (bpm), ppq);
 }
 
 RhythmEngine::RhythmEngine()

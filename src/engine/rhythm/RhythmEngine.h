@@ -40,8 +40,6 @@ int32_t effectiveTempo (int32_t bpm) noexcept;
 double tickLengthMs (int32_t bpm, int32_t ppq) noexcept;
 double beatLengthMs (int32_t bpm) noexcept;
 double clickPeriodMs (int32_t bpm, int32_t timeSignatureIndex) noexcept;
-// The ticks a restarted pattern begins before its tick 0.
-int32_t preRollTicksFor (int32_t bpm, int32_t ppq) noexcept;
 
 // The rhythm and metronome passes with every counter they keep, free of any
 // clock: the thread calls rhythmPass once per tick or metronomePass once per
