@@ -110,21 +110,25 @@ TEST_F (SilentDevice, AChosenDeviceThatNeverAnswersIsLostAfterFiftyTicks)
     auto& page = main().connectionPage();
     page.refreshDeviceList2();
     ASSERT_EQ (page.deviceNames, juce::StringArray ({ "Lumivelle Digital Piano", "Quiet Keys" }));
-    // No leaves the device alone; asked again, Yes connects.
-    const auto outputBefore = ports->ports.openOutputName();
+    // No leaves the device alone; asked again, Yes connects. The open port
+    // cannot tell the answers apart: the page's own probe opens Quiet Keys by
+    // itself on its 1 s tick. Only connect marks the piano connected and
+    // starts the link's ticks; a probe of a silent device does neither.
     page.deviceClicked ("datelist", 1);
     ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
     ASSERT_TRUE (program->answer ("No"));
     ASSERT_TRUE (pumpUntil ([] { return modalResultMailbox.answerPending == 0; }));
     deliverPendingMessages();
-    EXPECT_EQ (ports->ports.openOutputName(), outputBefore) << "No connected";
-    EXPECT_NE (ports->ports.openOutputName(), "Quiet Keys");
+    EXPECT_EQ (main().midiLink().timerPeriod(), 0) << "No started the watchdog";
+    ASSERT_FALSE (pianoLink.pianoConnected) << "No connected: the link is " << linkStateName (main().midiLink().linkState());
     page.deviceClicked ("datelist", 1);
     ASSERT_TRUE (pumpUntil ([] { return WholeProgram::openBox() != nullptr; }));
     EXPECT_EQ (WholeProgram::openBoxText(), "Warning. Do you want to connect?Quiet Keys ?");
     ASSERT_TRUE (program->answer ("Yes"));
     ASSERT_TRUE (pumpUntil ([] { return pianoLink.pianoConnected.load(); }));
+    EXPECT_EQ (main().midiLink().linkState(), LinkState::connecting);
     EXPECT_EQ (ports->ports.openOutputName(), "Quiet Keys");
+    EXPECT_EQ (ports->ports.openInputName(), "Quiet Keys");
     EXPECT_EQ (main().midiLink().timerPeriod(), 500);
 
     // The exact count of ticks is the link's own test; here the link's own
