@@ -93,14 +93,17 @@ protected:
         page->loadCooldown = 0;
     }
 
-    // PLAY with the clock thread held at once: the test runs the ticks.
+    // PLAY with the clock thread held at once: the test runs the ticks. The
+    // press starts the thread before it returns, so it is held before the
+    // box is read (which turns the loop, however long that takes).
     void playHeld (HandClock& clock)
     {
-        click (page->playButton());
-        ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::lessonPlayback; }));
+        program->click (page->playButton());
+        ASSERT_EQ (recordClock.state.load(), RecordClock::lessonPlayback) << "PLAY started no lesson";
         page->recorder().clockThread().stop();
         clock.tick = page->recorder().clockThread().ticksRun.load();
         ASSERT_LT (clock.tick, 1500) << "the thread ran through most of the count-in before it was held";
+        readTheBox();
     }
 
     void tick (HandClock& clock, int count) { clock.run (page->recorder().clockThread(), count); }
@@ -131,6 +134,11 @@ protected:
     void click (juce::Button& b)
     {
         program->click (b);
+        readTheBox();
+    }
+
+    void readTheBox()
+    {
         if (const auto text = answerTheBox (*program); text.isNotEmpty())
             boxes.add (text);
     }
