@@ -33,6 +33,14 @@ Bytes shortSong()
         .bytes();
 }
 
+// A component's timer where it is a private base (the C-style cast reaches
+// it), for a test to hold it and run its ticks by hand.
+template <typename Owner>
+juce::Timer& privateTimerOf (Owner& owner)
+{
+    return (juce::Timer&) owner;
+}
+
 // The words of the box on screen, answered with its OK; empty when none came.
 juce::String answerTheBox (WholeProgram& program)
 {
@@ -116,11 +124,18 @@ protected:
         ASSERT_TRUE (pumpUntil ([this] { return page->lessonChooserPanel()->getX() == 0 && ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
     }
 
+    // Closes the chooser; the pause is noted as the press left it, before a
+    // turn of the loop lets the page's 1 s timer take any of it off.
     void closeChooser()
     {
-        click (page->lessonChooser().getCloseButton());
+        program->click (page->lessonChooser().getCloseButton());
+        pauseAtClose = page->loadCooldown;
+        readTheBox();
         ASSERT_TRUE (pumpUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
     }
+
+    // The page's timer that counts the pause after a load down, a second a tick.
+    juce::Timer& pauseTimer() { return privateTimerOf (*page); }
 
     // Class and item chosen in the lists' own state, for rows out of sight.
     void pick (int group, int item)
@@ -149,6 +164,7 @@ protected:
     SimulatedPiano* pianoAtPorts = nullptr;
     eduwindow* page = nullptr;
     juce::StringArray boxes;
+    int pauseAtClose = -1;
     Bytes song;
 };
 
@@ -228,7 +244,7 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
     closeChooser();
     EXPECT_EQ (page->loadedLesson, 12);
     EXPECT_EQ (page->recorder().songIndex, 12);
-    EXPECT_GT (page->loadCooldown, 0) << "a load starts the pause (its 1 s timer may have ticked since)";
+    EXPECT_EQ (pauseAtClose, eduwindow::kCooldownSeconds) << "a load starts the pause";
     EXPECT_FALSE (page->lessonChooserPanel()->isPanelShowing());
 
     // The panel is rebuilt at every resize, keeping whether it showed and what it carries.
@@ -246,6 +262,13 @@ TEST_F (EducationPage, TheChooserHoldsTenClassesAndWritesTheLessonAndItsLabel)
 
 TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
 {
+    // The page's own timer counts the pause down, a second a tick. It is held
+    // here, so that no turn of the loop ends the pause early, and its ticks
+    // are run by hand.
+    ASSERT_TRUE (pauseTimer().isTimerRunning());
+    EXPECT_EQ (pauseTimer().getTimerInterval(), 1000);
+    pauseTimer().stopTimer();
+
     loadShortSong();
     auto& chooser = page->lessonChooser();
     openChooser();
@@ -253,10 +276,8 @@ TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
     program->clickRow (chooser.getItemList(), 2);
     closeChooser();
     ASSERT_EQ (page->loadedLesson, 12);
-    ASSERT_GT (page->loadCooldown, 0);
-    loadShortSong(); // the events of a song of the test's own; the pause stands
-    page->loadCooldown = eduwindow::kCooldownSeconds;
-    const auto pauseStart = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (pumpUntil ([this] { return ! page->recorder().hasPendingWork(); })) << "the lesson's score is built";
+    ASSERT_EQ (page->loadCooldown, eduwindow::kCooldownSeconds);
 
     click (page->playButton());
     click (page->stopButton());
@@ -264,9 +285,20 @@ TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
     EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
     boxes.clear();
 
-    // The page's own timer counts the pause down, a second a tick.
-    ASSERT_TRUE (pumpUntil ([this] { return page->loadCooldown == 0; }));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - pauseStart, (juce::uint32) (eduwindow::kCooldownSeconds - 1) * 1000u);
+    for (int left = eduwindow::kCooldownSeconds - 1; left > 0; --left)
+    {
+        page->timerCallback();
+        ASSERT_EQ (page->loadCooldown, left) << "one second off a tick";
+    }
+    click (page->playButton());
+    EXPECT_EQ (boxes, (juce::StringArray { "Please slow down." })) << "PLAY waits through the last second";
+    EXPECT_EQ (recordClock.state.load(), RecordClock::idle);
+    boxes.clear();
+
+    page->timerCallback();
+    ASSERT_EQ (page->loadCooldown, 0);
+    page->timerCallback();
+    ASSERT_EQ (page->loadCooldown, 0) << "an ended pause stays ended";
     click (page->playButton());
     EXPECT_EQ (recordClock.state.load(), RecordClock::lessonPlayback);
     EXPECT_TRUE (boxes.isEmpty());
@@ -275,6 +307,9 @@ TEST_F (EducationPage, AfterALoadPlayStopAndLoadingWaitFourSeconds)
 
 TEST_F (EducationPage, ARefusedLoadPutsTheChooserAndTheLabelBackOnTheLoadedLesson)
 {
+    // The first load's pause lasts through the chooser's slides however long
+    // they take: the page's 1 s timer is held.
+    pauseTimer().stopTimer();
     auto& chooser = page->lessonChooser();
     page->loadCooldown = 0;
     openChooser();
