@@ -388,16 +388,18 @@ TEST_F (EducationPage, BackAndTheChooserAreRefusedWhileASongRuns)
 TEST_F (EducationPage, BackAndTheChooserWaitForTheRecordPagesPreSend)
 {
     // The record page sends a take's opening settings before its playback,
-    // one a tick: three thousand of them keep it at that for half a minute.
+    // one a tick of its recorder's timer. The timer is held once the
+    // pre-send has begun, so that it is still sending when the presses come,
+    // however long they take.
     auto* record = dynamic_cast<RecordWindow*> (main().getPage (MainWindow::recordPage));
     ASSERT_NE (record, nullptr);
     recordingfile::Recording take;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         RecordEvent e;
         e.status = 0xB3;
         e.data1 = 7;
-        e.data2 = (uint8_t) (i % 128);
+        e.data2 = (uint8_t) (i * 40);
         take.events.push_back (e);
     }
     RecordEvent on;
@@ -408,6 +410,7 @@ TEST_F (EducationPage, BackAndTheChooserWaitForTheRecordPagesPreSend)
     take.events.push_back (on);
     record->recordInto().showLoadedBars (std::move (take));
     record->recordInto().prepareEventPlayback();
+    privateTimerOf (record->recordInto()).stopTimer();
     ASSERT_TRUE (record->recordInto().hasPendingWork());
     ASSERT_EQ (recordClock.state.load(), RecordClock::idle) << "nothing the clock shows";
 
