@@ -748,7 +748,7 @@ TEST_F (EducationPage, ClosingDuringALessonSilencesThePianoAndStopsTheClock)
     ASSERT_TRUE (pumpUntil ([&] {
         const auto h = heardSoFar();
         return std::any_of (h.begin(), h.end(), [] (const std::string& m) { return m.rfind ("90 ", 0) == 0; });
-    }, 10000)) << "the lesson's first note was played";
+    })) << "the lesson's first note was played";
     ASSERT_EQ (recordClock.state.load(), RecordClock::lessonPlayback);
 
     program->close();
