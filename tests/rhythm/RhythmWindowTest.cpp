@@ -208,7 +208,8 @@ TEST_F (RhythmPageAsPlayed, APendingPatternBlinksUntilItTakesOver)
 
 TEST_F (RhythmPageAsPlayed, NothingDrumsOnOrTicksForALostPiano)
 {
-    for (bool rhythmPlays : { true, false })
+    // The lost piano leaves the window disabled: the case that loses it comes last.
+    for (bool rhythmPlays : { false, true })
     {
         SCOPED_TRACE (rhythmPlays ? "rhythm" : "a pattern waiting while stopped");
         if (! page->isVisible())
