@@ -1,10 +1,12 @@
 // The rhythm page as a player meets it, with a fake sink in place of the
-// sampler. The rhythm thread runs for real where a test starts it; waits
-// pump the message loop until a condition holds.
+// sampler. The rhythm thread runs for real where a test starts it, on the
+// test's own clock where a test needs it to stand; waits pump the message
+// loop until a condition holds.
 #include "app/AppTestSupport.h"
 #include "state/PianoState.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/RhythmTestStyles.h"
+#include "rhythm/ThreadHandClock.h"
 #include "pages/drumwindow.h"
 #include "state/SamplerSoundIndex.h"
 
@@ -113,22 +115,31 @@ TEST (RhythmPage, ChoosingAStyleWhilePlayingRestartsItAtItsTempoKeepingTheVariat
     EXPECT_FALSE (p.page.isPlaying());
 }
 
+// The rhythm thread runs on the test's clock, so B is pressed while the fill
+// plays, and the bar line comes only when the test steps the clock to it.
 TEST (RhythmPage, BDuringAFillIsIgnored)
 {
     Page p;
     p.loadShortStyle();
+    auto& engine = p.page.rhythm().engine;
+    rhythmtest::ThreadHandClock clock (p.page.rhythm(), 500000.0);
+    const double tickMs = engine.getTickLengthMs();
+    const double barMs = 480 * tickMs; // the short style counts 120 ticks a beat
     p.click (p.page.buttonB());
     p.click (p.page.startStopButton());
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.rhythm().engine.currentPattern() == RhythmEngine::patternB; }));
+    ASSERT_TRUE (apptest::pumpUntil ([&] { return engine.currentPattern() == RhythmEngine::patternB; }));
 
     p.click (p.page.fillButton()); // from B the fill leads to A
     EXPECT_TRUE (p.page.fillButton().getToggleState());
     EXPECT_FALSE (p.page.buttonA().getToggleState());
     EXPECT_FALSE (p.page.buttonB().getToggleState());
+    // A waiting means the thread has started the fill.
+    const auto fillStarted = [&] { return engine.pendingPattern() == RhythmEngine::patternA && engine.isFillActive(); };
+    ASSERT_TRUE (clock.stepUntil (fillStarted, barMs, tickMs));
     p.click (p.page.buttonB());
+    ASSERT_TRUE (clock.stepUntil ([&] { return engine.pendingPattern() == RhythmEngine::noPattern; }, 2 * barMs, 2 * tickMs));
+    EXPECT_EQ (engine.currentPattern(), RhythmEngine::patternA);
     ASSERT_TRUE (apptest::pumpUntil ([&] { return ! p.page.fillButton().getToggleState(); }));
-    ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.rhythm().engine.pendingPattern() == RhythmEngine::noPattern; }));
-    EXPECT_EQ (p.page.rhythm().engine.currentPattern(), RhythmEngine::patternA);
     ASSERT_TRUE (apptest::pumpUntil ([&] { return p.page.buttonA().getToggleState(); }));
     EXPECT_FALSE (p.page.buttonB().getToggleState());
 }
@@ -142,6 +153,9 @@ TEST (RhythmPage, ThePatternThatPlaysIsLitOnceAFillEnds)
         SCOPED_TRACE (fillAt);
         Page p;
         p.loadShortStyle();
+        // Held by a clock that stands, the thread makes only the start's own
+        // passes before it is stopped.
+        rhythmtest::ThreadHandClock clock (p.page.rhythm(), 500000.0);
         p.click (p.page.startStopButton());
         p.page.rhythm().stopThread (1000);
         ASSERT_TRUE (p.page.isPlaying());
@@ -198,20 +212,24 @@ TEST (RhythmPage, EndThenStopThenStartPlaysTheRestOfTheEndingAndStops)
 {
     Page p;
     p.loadShortStyle();
-    p.page.rhythm().setTempo (40); // the ending's second hit is 1.5 s away
-    p.click (p.page.endButton());  // asked for while stopped: it plays from the bar's start
-    p.click (p.page.startStopButton());
-    EXPECT_TRUE (p.page.endButton().getToggleState());
-    ASSERT_TRUE (apptest::pumpUntil ([&]
     {
-        for (const auto& n : p.sink.soundingNotes())
-            if (n.note == 49)
-                return true;
-        return false;
-    }));
-    p.click (p.page.startStopButton()); // stop in the middle of the ending
-    EXPECT_FALSE (p.page.isPlaying());
-    EXPECT_TRUE (p.page.rhythm().engine.isEndingActive());
+        // The clock stands after the start's own passes: the ending's first
+        // hit is played and its second is not yet due when STOP is pressed.
+        rhythmtest::ThreadHandClock clock (p.page.rhythm(), 500000.0);
+        p.click (p.page.endButton()); // asked for while stopped: it plays from the bar's start
+        p.click (p.page.startStopButton());
+        EXPECT_TRUE (p.page.endButton().getToggleState());
+        ASSERT_TRUE (apptest::pumpUntil ([&]
+        {
+            for (const auto& n : p.sink.soundingNotes())
+                if (n.note == 49)
+                    return true;
+            return false;
+        }));
+        p.click (p.page.startStopButton()); // stop in the middle of the ending
+        EXPECT_FALSE (p.page.isPlaying());
+        EXPECT_TRUE (p.page.rhythm().engine.isEndingActive());
+    }
 
     p.page.rhythm().setTempo (200);
     p.sink.notes.clear();

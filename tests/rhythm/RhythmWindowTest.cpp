@@ -179,25 +179,37 @@ TEST_F (RhythmPageAsPlayed, BackAndTheTempoPanelButtonStopTheRhythm)
     }
 }
 
+// The rhythm thread runs on the test's clock, which stands until the test
+// steps it to the bar line; the blink follows the page's own timer.
 TEST_F (RhythmPageAsPlayed, APendingPatternBlinksUntilItTakesOver)
 {
-    setTempo (40); // a bar of six seconds
+    auto& engine = page->rhythm().engine;
+    rhythmtest::ThreadHandClock clock (page->rhythm(), 500000.0);
     click (page->startStopButton());
     // A choice made before the first beat has sounded plays from that beat,
-    // with nothing to wait for: choose once the bar is under way.
-    ASSERT_TRUE (pumpUntil ([&] { return page->rhythm().passCount.load() > 0; }));
+    // with nothing to wait for: choose once the bar is under way (a second
+    // pass begun means the bar line's own is done).
+    const double barMs = 4 * 60000.0 / engine.getTempo();
+    ASSERT_TRUE (clock.stepUntilPasses (2, barMs));
     click (page->buttonB());
-    ASSERT_EQ (page->rhythm().engine.pendingPattern(), rhythm::RhythmEngine::patternB);
+    ASSERT_EQ (engine.pendingPattern(), rhythm::RhythmEngine::patternB);
     ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getButtonText().isEmpty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getButtonText() == "B"; }));
     EXPECT_EQ (page->buttonA().getButtonText(), "A"); // the playing one does not blink
-    EXPECT_EQ (page->rhythm().engine.pendingPattern(), rhythm::RhythmEngine::patternB);
+    EXPECT_EQ (engine.pendingPattern(), rhythm::RhythmEngine::patternB);
+
+    // At the bar line B takes over, lit, and blinks no more.
+    ASSERT_TRUE (clock.stepUntil ([&] { return engine.pendingPattern() == rhythm::RhythmEngine::noPattern; }, 2 * barMs, 50.0));
+    ASSERT_TRUE (pumpUntil ([&] { return page->buttonB().getToggleState(); }));
+    EXPECT_EQ (page->buttonB().getButtonText(), "B");
+    EXPECT_FALSE (page->buttonA().getToggleState());
     click (page->startStopButton());
 }
 
 TEST_F (RhythmPageAsPlayed, NothingDrumsOnOrTicksForALostPiano)
 {
-    for (bool rhythmPlays : { true, false })
+    // The lost piano leaves the window disabled: the case that loses it comes last.
+    for (bool rhythmPlays : { false, true })
     {
         SCOPED_TRACE (rhythmPlays ? "rhythm" : "a pattern waiting while stopped");
         if (! page->isVisible())
@@ -274,10 +286,14 @@ TEST_F (RhythmPageAsPlayed, TheMetronomeStartsOnAnAccentAndItsButtonsFollowIt)
     EXPECT_FALSE (page->metronomeButton().getToggleState());
 }
 
+// The panel's metronome runs on the test's clock: no click of the old bar
+// comes between the first and the press, and the clock is stepped on to the
+// click after the press, which must follow a new accent.
 TEST_F (RhythmPageAsPlayed, AMeterChangeWhileClickingStartsTheBarAgain)
 {
-    setTempo (40); // 1.5 s between clicks: none comes between the press and its effect
     openTempoPanel();
+    auto& metronome = page->tempoPanel().metronome();
+    rhythmtest::ThreadHandClock clock (metronome, 500000.0);
     click (page->tempoPanel().playButton());
     ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
     schedule().clear();
@@ -285,7 +301,8 @@ TEST_F (RhythmPageAsPlayed, AMeterChangeWhileClickingStartsTheBarAgain)
     constexpr int threeFour = 3;
     click (page->tempoPanel().signatureButton (threeFour));
     ASSERT_TRUE (page->tempoPanel().signatureButton (threeFour).getToggleState());
-    EXPECT_EQ (page->tempoPanel().metronome().engine.timeSignatureIndex.load(), 1);
+    EXPECT_EQ (metronome.engine.timeSignatureIndex.load(), 1);
+    ASSERT_TRUE (clock.stepUntilPasses (2, 2 * metronome.engine.getClickPeriodMs()));
     ASSERT_TRUE (pumpUntil ([&] { return ! clicks().empty(); }));
     EXPECT_EQ (clicks().front(), kAccentNote);
     click (page->tempoPanel().playButton());

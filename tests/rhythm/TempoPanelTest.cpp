@@ -5,6 +5,7 @@
 #include "state/RecordClock.h"
 #include "rhythm/FakeDrumSink.h"
 #include "rhythm/TapTempo.h"
+#include "rhythm/ThreadHandClock.h"
 #include "sound/SoundTestSupport.h"
 #include "widgets/AudioSynthesiserDemo.h"
 #include "widgets/SynthSink.h"
@@ -379,6 +380,9 @@ TEST (TempoPanel, PollsOnlyWhileAClockThatClicksRuns)
         auto* const panel = std::get<0> (heard);
         auto* const sink = std::get<1> (heard);
         const float velocity = std::get<2> (heard);
+        // On a clock that stands, the start's own pass is the one click made
+        // before the stop, however late the panel's timer comes to drain it.
+        rhythmtest::ThreadHandClock clock (panel->metronome(), 500000.0);
         panel->startMetronome();
         EXPECT_TRUE (panel->isTimerRunning());
         ASSERT_TRUE (apptest::pumpUntil ([&] { return ! sink->soundingNotes().empty(); }));

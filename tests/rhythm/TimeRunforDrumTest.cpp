@@ -107,12 +107,14 @@ TEST (TimeRunforDrum, StopAndDestructionInterruptTheLongestBeatWait)
     }
 }
 
+// The ending's two hits are on notes of their own, so both stay in their
+// slots until the thread has ended, however late this thread looks.
 TEST (TimeRunforDrum, AnEndingPlaysOutAndEndsTheThreadByItself)
 {
     rhythmtest::StyleSet style (rhythmtest::styleFile ({ { 0, 36, 100 }, { 1800, 42, 50 } }),
                                 rhythmtest::styleFile ({ { 0, 45, 90 } }),
                                 rhythmtest::styleFile ({ { 0, 38, 80 } }),
-                                rhythmtest::styleFile ({ { 0, 49, 70 }, { 240, 49, 71 } }));
+                                rhythmtest::styleFile ({ { 0, 49, 70 }, { 240, 51, 71 } }));
     TimeRunforDrum rhythmThread;
     OwnSinks sinks (rhythmThread);
     rhythmThread.isRhythmMode = 1;
@@ -121,24 +123,15 @@ TEST (TimeRunforDrum, AnEndingPlaysOutAndEndsTheThreadByItself)
     rhythmThread.startEnding();
     rhythmThread.startRhythm();
 
-    std::vector<rhythm::DrumNoteSlots::Slot> crashes;
-    ASSERT_TRUE (waitFor ([&]
-    {
-        rhythm::DrumNoteSlots::Slot s;
-        if (sinks.notes.take (49, s))
-            crashes.push_back (s);
-        return sinks.ended.load() != 0;
-    }));
+    ASSERT_TRUE (waitFor ([&] { return sinks.ended.load() != 0; }));
     EXPECT_TRUE (rhythmThread.waitForThreadToExit (10000));
-    rhythm::DrumNoteSlots::Slot s;
-    if (sinks.notes.take (49, s))
-        crashes.push_back (s);
-
-    ASSERT_EQ (crashes.size(), 2u);
-    EXPECT_EQ (crashes[0].velocity, 70);
-    EXPECT_EQ (crashes[1].velocity, 71);
+    rhythm::DrumNoteSlots::Slot crash, ride;
+    ASSERT_TRUE (sinks.notes.take (49, crash));
+    ASSERT_TRUE (sinks.notes.take (51, ride));
+    EXPECT_EQ (crash.velocity, 70);
+    EXPECT_EQ (ride.velocity, 71);
     // 240 ticks at 199 BPM, to the microsecond.
-    EXPECT_NEAR ((double) (crashes[1].due - crashes[0].due), 240 * rhythm::tickLengthMs (200, 120) * 1000.0, 1.0);
+    EXPECT_NEAR ((double) (ride.due - crash.due), 240 * rhythm::tickLengthMs (200, 120) * 1000.0, 1.0);
     EXPECT_EQ (sinks.notes.state (36), rhythm::DrumNoteSlots::noteOffSeen); // the pattern stayed silent
     EXPECT_EQ (rhythmThread.engine.mainTick, 0);
 }
