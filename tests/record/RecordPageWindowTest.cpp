@@ -1,4 +1,5 @@
 #include "pages/RecordWindow.h"
+#include "record/LongTake.h"
 #include "support/PianoPerformer.h"
 #include "support/WholeProgram.h"
 
@@ -168,14 +169,10 @@ TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
     program->close(); // stops the recorder's timer and joins its clock before the link goes
     expectNoClockRunning();
 
-    // Again, this time during a playback.
+    // Again, this time during the playback of a take that lasts longer than
+    // any wait here.
     restart();
-    click ("record");
-    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
-    ports->piano.send (hex ("90 3C 40"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    ports->piano.send (hex ("80 3C 00"));
-    click ("stop");
+    page->recordInto().showLoadedBars (longTakeHoldingThePedal());
     click ("play");
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::playback; }));
     EXPECT_TRUE (page->recordInto().clockThread().isThreadRunning());
