@@ -1,6 +1,7 @@
 // The whole program with the simulated piano: closing the window or losing
 // the piano ends what the record page runs, and leaves the piano silent.
 #include "pages/RecordWindow.h"
+#include "record/LongTake.h"
 #include "support/Hex.h"
 #include "support/WholeProgram.h"
 
@@ -58,13 +59,9 @@ const std::string kRecordStop = toHex (hex ("F0 MFR 32 15 00 F7"));
 
 TEST_F (RecordEndsWindow, ClosingDuringAPlaybackReleasesThePedalAndSilencesTheNotes)
 {
-    recordUntilRecording();
-    ports->piano.send (hex ("B0 40 7F")); // the pedal down, kept on channel 4
-    ports->piano.send (hex ("90 3C 40"));
-    // A last event well after the note: the playback is still running when the window closes.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
-    ports->piano.send (hex ("B0 07 64"));
-    click ("stop");
+    // The pedal down on channel 4 and a key held, with the take's last event
+    // ten minutes on: the playback is still running when the window closes.
+    page->recordInto().showLoadedBars (longTakeHoldingThePedal());
     click ("play");
     ASSERT_TRUE (pumpUntil ([this] {
         const auto h = heardSoFar();

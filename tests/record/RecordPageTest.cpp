@@ -3,6 +3,8 @@
 #include "pages/RecordWindow.h"
 #include "record/OpeningSettings.h"
 #include "support/LinkFixture.h"
+#include "support/PressAtOnce.h"
+#include "support/Pump.h"
 #include <map>
 
 namespace
@@ -30,17 +32,20 @@ protected:
         ConnectedLink::TearDown();
     }
 
-    void click (const char* which) { page->button (which).triggerClick(); pump(); }
-    static void pump()
+    // triggerClick posts the click; what is queued runs, the click with it.
+    void click (const char* which)
     {
-        // triggerClick posts the click; run what is queued.
-        for (int i = 0; i < 3; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        page->button (which).triggerClick();
+        EXPECT_TRUE (deliverPendingMessages());
     }
-    // RECORD, then the clock is held so the test sets it.
+    // Taken before this returns, with no turn of the message loop before it,
+    // where the recorder's timer and the clock thread's beats would run.
+    void pressNow (const char* which) { pressAtOnce (page->button (which)); }
+    // RECORD, then the clock is held so the test sets it; held before any
+    // turn of the loop, so no beat of the clock's own reaches the page.
     void recordHeld()
     {
-        click ("record");
+        pressNow ("record");
         page->recordInto().clockThread().stop();
         recordClock.state = RecordClock::recording;
         recordClock.setBarPosition (0, 10);
@@ -153,10 +158,12 @@ TEST_F (RecordPage, BusyRulesAndTheirBoxes)
         { "tempo", "Record/Playback in progress." },
         { "home", "Song in progress, do not close." },
     };
+    // The replay runs on the recorder's timer: the presses come with no turn
+    // of the message loop between them, so it is still pending at each.
     for (auto& c : whileReplaying)
     {
         boxes.clear();
-        click (c.button);
+        pressNow (c.button);
         EXPECT_EQ (boxes, juce::StringArray (c.box)) << c.button << " during a replay";
     }
     for (int i = 0; i < 100 && page->recordInto().hasPendingWork(); ++i)

@@ -1,8 +1,11 @@
 #include "pages/RecordWindow.h"
+#include "record/LongTake.h"
 #include "support/PianoPerformer.h"
 #include "support/WholeProgram.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace
 {
@@ -46,6 +49,31 @@ protected:
         EXPECT_EQ (recordClock.msClock.load(), before);
     }
 
+    // Hands the clock thread's beats on to the recorder and notes whether one
+    // came while the clock counted in. The thread tells them itself, so a
+    // test held up past the count-in still sees that there was one. Outlives
+    // the program and its clock thread.
+    struct CountInWatch final : ClockBeatListener
+    {
+        void clockBeat() override // clock thread
+        {
+            if (recordClock.state.load() == RecordClock::countIn)
+                countedIn = true;
+            next->clockBeat();
+        }
+        ClockBeatListener* next = nullptr;
+        std::atomic<bool> countedIn { false };
+    };
+    CountInWatch countInWatch;
+
+    void watchTheCountIn()
+    {
+        auto& clock = page->recordInto().clockThread();
+        countInWatch.next = clock.beatListener.load();
+        ASSERT_NE (countInWatch.next, nullptr);
+        clock.beatListener = &countInWatch;
+    }
+
     RecordWindow* page = nullptr;
 };
 } // namespace
@@ -53,10 +81,11 @@ protected:
 TEST_F (RecordPageWindow, RecordCountInNotesStopThenPlayBackOnThePiano)
 {
     pianoParameters.panMain = 0;
+    watchTheCountIn();
     click ("record");
-    EXPECT_EQ (recordClock.state.load(), RecordClock::countIn);
     EXPECT_TRUE (page->button ("record").getToggleState());
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
+    EXPECT_TRUE (countInWatch.countedIn) << "RECORD counts in first";
 
     std::vector<PianoPerformer::Cue> cues;
     PianoPerformer::note (cues, 50, 400, 60);
@@ -168,14 +197,10 @@ TEST_F (RecordPageWindow, ClosingWhileRecordingOrPlayingExitsCleanly)
     program->close(); // stops the recorder's timer and joins its clock before the link goes
     expectNoClockRunning();
 
-    // Again, this time during a playback.
+    // Again, this time during the playback of a take that lasts longer than
+    // any wait here.
     restart();
-    click ("record");
-    ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::recording; }));
-    ports->piano.send (hex ("90 3C 40"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    ports->piano.send (hex ("80 3C 00"));
-    click ("stop");
+    page->recordInto().showLoadedBars (longTakeHoldingThePedal());
     click ("play");
     ASSERT_TRUE (pumpUntil ([] { return recordClock.state.load() == RecordClock::playback; }));
     EXPECT_TRUE (page->recordInto().clockThread().isThreadRunning());

@@ -58,10 +58,13 @@ TEST_F (RecorderCoreAlone, RecordsOnTheClockItIsGivenAndFramesTheTakeForThePiano
 {
     core.startRecording();
     EXPECT_EQ (piano.take(), (std::vector<std::string> { "FF 00 00" })) << "the record start frame";
-    EXPECT_EQ (clock.state.load(), RecordClock::countIn);
     EXPECT_TRUE (page.recordOn);
     EXPECT_EQ (core.timerPeriod(), 0) << "the clock's beats run the tick";
     core.clockThread().stop();
+    // RECORD counts in: the clock is still in its count-in, unless the test
+    // was held up long enough for the thread to tick past the count-in's end.
+    const int64_t countInTicks = (int64_t) core.barInfo().msPerBeat * core.barInfo().beatsPerBar;
+    EXPECT_EQ (clock.state.load(), core.clockThread().ticksRun.load() > countInTicks ? RecordClock::recording : RecordClock::countIn);
     clock.state = RecordClock::recording;
 
     at (0, 100);
@@ -110,7 +113,9 @@ TEST_F (RecorderCoreAlone, PlaysTheTakeBackThroughItsSender)
     EXPECT_EQ (piano.take(), (std::vector<std::string> { "B3 07 64" })) << "the opening, before the clock runs";
     core.tick(); // the first note-on: the clock thread plays from time 0
     EXPECT_FALSE (core.hasPendingWork());
-    EXPECT_EQ (clock.state.load(), RecordClock::playback);
+    // The take lasts 40 ms: the clock thread may have played it to its end already.
+    const auto started = clock.state.load();
+    EXPECT_TRUE (started == RecordClock::playback || started == RecordClock::playbackFinished) << started;
     EXPECT_EQ (clock.playbackOwner.load(), core.recorderId());
 
     ASSERT_TRUE (piano.waitForSends (3));

@@ -43,7 +43,9 @@ protected:
         core.prepareEventPlayback();
         core.tick(); // pre-sends the pedal (a controller at time 0)
         core.tick(); // the clock starts
-        ASSERT_EQ (clock.state.load() & 0x7F, RecordClock::playback & 0x7F);
+        // A take released at once may already have ended on the clock thread.
+        const auto state = clock.state.load();
+        ASSERT_TRUE (state == RecordClock::playback || state == RecordClock::playbackFinished) << state;
         ASSERT_TRUE (piano.waitForSends (3));
     }
 

@@ -129,7 +129,7 @@ TEST_F (RecorderTest, StopDuringPreSendOrPlaybackEndsIt)
     startHeld();
     at (0, 10, 10);
     play (0x90, 60, 90);
-    at (0, 1500, 1500);
+    at (0, 1500, 600000); // released ten minutes in: the playback runs until STOP
     play (0x80, 60, 0);
     recorder->stopRecording();
 

@@ -454,7 +454,10 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     sendPointer (peer, onTrack, juce::ModifierKeys::leftButtonModifier, eventTime += 20);
     sendPointer (peer, onTrack, {}, eventTime += 20);
     EXPECT_NE (bar.getCurrentRangeStart(), score.shownViewX()) << "the click moved the thumb";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the scroll bar tells the viewport; refreshes step on
+    // The scroll bar tells the viewport on a later turn of the loop, and the
+    // cursor's next step, on a refresh or its own timer, moves the view on.
+    const auto followsAgain = [&] { return score.shownViewX() == std::max (0, content->cursorX() - 500); };
+    apptest::pumpUntil ([&] { return viewport.getViewPositionX() != contentBefore && followsAgain(); });
     screenShowsTheView ("after a click on the scroll bar");
     EXPECT_NE (viewport.getViewPositionX(), contentBefore) << "the content moved";
     EXPECT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor again";
@@ -468,8 +471,9 @@ TEST (ScorePlaybackPaint, AFollowingViewRepaintsOnlyAroundWhatIsDrawnAndTheScree
     const int leading = viewport.getViewPositionX();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_TRUE (leadFrom (50000));
+    const int beforeNotch = viewport.getViewPositionX();
     peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, overView, eventTime += 20, notch);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    apptest::pumpUntil ([&] { return viewport.getViewPositionX() != beforeNotch && followsAgain(); });
     EXPECT_NE (viewport.getViewPositionX(), leading) << "the notch moved the content";
     screenShowsTheView ("after a wheel notch");
     EXPECT_EQ (score.shownViewX(), std::max (0, content->cursorX() - 500)) << "the view follows the cursor again";

@@ -5,6 +5,7 @@
 #include "state/VelocityCurveBanks.h"
 #include "pages/globalwindow.h"
 #include "support/LinkFixture.h"
+#include "support/PressAtOnce.h"
 
 // The global page on a link to a silent piano that is connected and may be
 // sent to; its warnings and questions are written down instead of shown.

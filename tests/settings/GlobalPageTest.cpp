@@ -332,7 +332,9 @@ TEST_F (GlobalPage, ADrawingCancelledBeforeTheNextTickIsKept)
         drawn[i] = (uint8_t) (10 + i / 4);
     banks.current[0] = drawn;
     panel.drawingSurface().newCurve = 1; // the stroke has just ended; no tick yet
-    click (page->drawButton());
+    // At once: a turn of the message loop before the press could run the
+    // panel's own tick, which would take the stroke first.
+    pressAtOnce (page->drawButton());
     EXPECT_EQ (panel.pointEditorShown, 1);
     EXPECT_EQ (panel.drawingSurface().newCurve, 0);
     EXPECT_EQ (panel.samples().pointAt (16)->y, drawn[128]) << "the editor shows the drawing";
