@@ -187,7 +187,7 @@ TEST_F (GlobalWindow, TheDrawingSurfaceTicksFromARealPressUntilItsRelease)
                        if (step++ == 0)
                            tickedAtPress = surface.isTicking();
                        // A state, not a time: the tick after the last point has come.
-                       if (allTaken && ! pumpUntil ([&] { return ! surface.currentStroke().isBusy(); }, 5000))
+                       if (allTaken && ! pumpUntil ([&] { return ! surface.currentStroke().isBusy(); }))
                            allTaken = false;
                    });
     EXPECT_TRUE (tickedAtPress) << "the press did not start the tick";
@@ -246,9 +246,9 @@ TEST_F (GlobalWindow, TheCurvePanelLeavesTheTransposeBoxAndTheCurveMenuArrowThei
     const juce::Point<int> arrow { comboArea.getRight() - 3, comboArea.getCentreY() };
     ASSERT_TRUE (WholeProgram::visibleArea (page->curvePanel()).contains (arrow)) << "the panel overhangs the arrow";
     program->clickAt (arrow);
-    EXPECT_TRUE (pumpUntil ([&] { return combo.isPopupActive(); }, 3000)) << "the press on the arrow opens the menu";
+    EXPECT_TRUE (pumpUntil ([&] { return combo.isPopupActive(); })) << "the press on the arrow opens the menu";
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 3000)) << "the menu closed";
+    ASSERT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; })) << "the menu closed";
 
     program->click (page->drawButton());
     auto& surface = page->curvePanel().drawingSurface();

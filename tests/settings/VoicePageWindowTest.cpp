@@ -243,7 +243,7 @@ TEST_F (VoicePageInProgram, TheTwinWarningTakesEveryClickAndItsOKClosesItAtOnce)
     ASSERT_NE (ok, nullptr);
     juce::Component::SafePointer<juce::AlertWindow> open (box);
     program->click (*ok);
-    EXPECT_TRUE (pumpUntil ([&open] { return open == nullptr; }, 2000)) << "OK closes the box at the first click";
+    EXPECT_TRUE (pumpUntil ([&open] { return open == nullptr; })) << "OK closes the box at the first click";
     deliverPendingMessages();
     EXPECT_EQ (before(), values) << "nor does the press on OK reach what lies beneath it";
     EXPECT_TRUE (received().empty());
