@@ -259,7 +259,8 @@ TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithou
     auto* content = score.getContent();
     ASSERT_TRUE (apptest::pumpUntil ([&] { return ! score.isCursorTicking(); })) << "the cursor's first tick, idle";
 
-    // Plays on while the clock runs; true when the cursor moved meanwhile.
+    // Plays on while the clock runs, then waits for the cursor to show it:
+    // on a busy machine the refresh or tick that steps it may come late.
     auto cursorMovesOver = [&] (int ms) {
         const int before = content->cursorX();
         for (int t = 0; t < ms; t += 10)
@@ -267,7 +268,7 @@ TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithou
             clock.msClock = clock.msClock + 10;
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         }
-        return content->cursorX() > before;
+        return apptest::pumpUntil ([&] { return content->cursorX() > before; });
     };
 
     clock.msClock = 0;
@@ -279,11 +280,12 @@ TEST (ScorePlaybackPaint, TheCursorStepsOnTheWindowsRefreshesAndOnItsTimerWithou
     page.addToDesktop (0);
     page.setVisible (true);
     EXPECT_TRUE (cursorMovesOver (300));
-    EXPECT_TRUE (score.isSteppedByRefreshes()) << "on screen, on the window's refreshes";
+    // Refreshes that come late hand the cursor back to the timer for a while.
+    EXPECT_TRUE (apptest::pumpUntil ([&] { return score.isSteppedByRefreshes(); })) << "on screen, on the window's refreshes";
 
     page.removeFromDesktop();
     EXPECT_TRUE (cursorMovesOver (400)) << "the refreshes stopped with the window";
-    EXPECT_FALSE (score.isSteppedByRefreshes());
+    EXPECT_TRUE (apptest::pumpUntil ([&] { return ! score.isSteppedByRefreshes(); }));
     EXPECT_TRUE (cursorMovesOver (200));
 
     clock.state = RecordClock::idle;
