@@ -28,6 +28,39 @@ TEST (LayoutRobustness, SixFourBarOfSixteenthChordsInBothHands)
     EXPECT_TRUE (scoretest::allInside (bar.items, bar.width)) << scoretest::describe (bar.items);
 }
 
+// A file may give a beat of a few milliseconds, whose quarter-beat slots are
+// one or two and whose last slot is longer than the others: every value a
+// note is cut into still starts inside its bar, where its head is drawn.
+TEST (LayoutRobustness, EveryNoteInABeatOfAFewMillisecondsIsDrawnInsideItsBar)
+{
+    for (int m = 4; m <= 16; ++m)
+        for (int beats : { 1, 3, 4 })
+            for (bool optimise : { false, true })
+            {
+                BarInfo info = meter (beats);
+                info.msPerBeat = m;
+                LayoutOptions options;
+                options.optimise = optimise;
+                const int barLength = m * beats;
+                for (int start = 0; start < barLength; ++start)
+                    for (int end = start + 1; end <= barLength; ++end)
+                    {
+                        // C sharp: its accidental is drawn left of the head.
+                        const auto bar = layoutBar ({ note (73, start, end) }, info, options);
+                        SCOPED_TRACE (testing::Message() << "a beat of " << m << " ms, " << beats << " beats, optimised " << optimise
+                                                         << ", the note from " << start << " to " << end);
+                        ASSERT_TRUE (bar.laidOut);
+                        for (const auto& n : bar.notes)
+                        {
+                            ASSERT_GE (n.startMs, 0);
+                            ASSERT_LT (n.startMs, barLength) << "a value starts past the bar";
+                            ASSERT_LE (n.startMs, n.endMs);
+                        }
+                        ASSERT_TRUE (scoretest::allInside (bar.items, bar.width)) << scoretest::describe (bar.items);
+                    }
+            }
+}
+
 TEST (LayoutRobustness, RandomBarsStayInsideTheirBar)
 {
     const auto seed = std::random_device {}();

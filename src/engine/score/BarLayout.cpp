@@ -285,6 +285,12 @@ struct Layout
                 }
             }
 
+            // On a beat of a few milliseconds the last slot is longer than
+            // the others, and values chosen by length can run past the note's
+            // end; one that would start there, perhaps outside the bar, is none.
+            while (segments.size() > 1 && segments.back().startMs >= end)
+                segments.pop_back();
+
             // A note cut into several values is tied from its first one on, so
             // a dotted quarter reads as a quarter tied to an eighth.
             segments.front().tie = clearRuleRan || segments.size() > 1 ? 1 : note.tie;
